@@ -1,0 +1,23 @@
+// Placed copies of models: placement, the camera, and drawing through the clipper and the back end.
+#pragma once
+
+#include "engine/matrix.h"
+#include "engine/model.h"
+
+struct Bike;
+
+struct Instance {
+    Model* model;  // none: not in use
+    Vec3 pos;
+    Vec3 viewPos;
+    int32_t angle;
+    Matrix world;
+};
+
+extern const Matrix* cameraView;
+
+void SetCamera(Bike* bike);
+void SetViewMatrix(const Matrix* matrix);
+void PlaceInstance(Instance* instance);
+void DrawInstance(Instance* instance);
+float FaceOrientation(const Face* face);

@@ -1,0 +1,6 @@
+// The crash sequence and the loss of a life.
+#pragma once
+
+#include "game/world.h"
+
+void CrashUpdate(Bike* bike);

@@ -1,0 +1,6 @@
+// The enemy bikes' per-frame step.
+#pragma once
+
+#include "game/world.h"
+
+void EnemyUpdate(Bike* enemy);

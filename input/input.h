@@ -1,0 +1,32 @@
+// The keyboard and mouse devices and the per-frame snapshots the game reads.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Key codes (PC set-1 scan codes) of the keys the game reads.
+enum {
+    DIK_ESCAPE = 0x01,
+    DIK_1 = 0x02,
+    DIK_9 = 0x0A,
+    DIK_0 = 0x0B,
+    DIK_SPACE = 0x39,
+    DIK_F11 = 0x57,
+    DIK_F12 = 0x58
+};
+
+struct MouseState {
+    int32_t lX, lY, lZ;
+    uint8_t rgbButtons[4];
+};
+
+extern PlatInputSystem* directInput;
+extern PlatInputDevice* keyboardDevice;
+extern PlatInputDevice* mouseDevice;
+extern uint8_t keyboardState[256];
+extern MouseState mouseState;
+
+int InitInput();
+int PollInput();
+void ReleaseInput();

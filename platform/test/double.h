@@ -1,0 +1,28 @@
+// The scripted double of the platform layer: shared call log, process-exit registry and fake clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dbl {
+
+// Every contract call that a test may want to see, in order, as one short line each ("CreateWindow Vollenbrak 3d").
+extern std::vector<std::string> calls;
+void Record(const std::string& line);
+// The recorded lines that start with prefix, in order.
+std::vector<std::string> CallsStartingWith(const std::string& prefix);
+
+// Routines registered with PlatAtExit and not yet run.
+extern std::vector<void (*)()> exitRoutines;
+// Runs the registered routines last-registered-first, as the process exit does, and forgets them.
+void RunAtExit();
+
+// The fake clock read by PlatGetTickCount. Each read returns now and then adds step.
+extern uint32_t tickNow;
+extern uint32_t tickStep;
+
+// Clears the call log, the exit registry and the clock.
+void ResetCore();
+
+}  // namespace dbl

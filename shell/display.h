@@ -1,0 +1,23 @@
+// The display mode, the game's window, the OpenGL context and the fixed screen projection.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+extern int32_t displayWidth;
+extern int32_t displayHeight;
+extern int32_t displayBits;
+extern PlatWindow* gameWindow;
+extern PlatDeviceContext* deviceContext;
+extern PlatGLContext* glContext;
+
+int InitDisplay(int32_t width, int32_t height);
+int SetDisplayMode(int32_t width, int32_t height);
+void RestoreDisplayMode();
+int CreateGameWindow();
+int CreateGLContext();
+int ReleaseGLContext();
+void ReleaseDisplay();
+void SetupProjection();
+long WindowProc(PlatWindow* window, const PlatMessage* message);
