@@ -1,0 +1,109 @@
+// The title screen: its pulsing text, the best score, F12, and the start triggers that prepare a game.
+#include "game/title.h"
+
+#include <cstdio>
+
+#include "engine/backend.h"
+#include "engine/font.h"
+#include "game/player.h"
+#include "game/setup.h"
+#include "game/world.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+
+float titleDepth, titleDepthStep;
+float promptDepth, promptDepthStep;
+float creditDepth, creditDepthStep;
+float glowA, glowAStep;
+float glowB, glowBStep;
+float glowC, glowCStep;
+
+void ResetTitleAnimation()
+{
+    titleDepth = 3.3f;
+    titleDepthStep = 0.03f;
+    promptDepth = 6.2f;
+    promptDepthStep = 0.01f;
+    creditDepth = 8.0f;
+    creditDepthStep = -0.015f;
+    glowA = 0.0f;
+    glowAStep = 0.09f;
+    // Inside its range, so that it sweeps 0.1..0.9 like the other values sweep theirs.
+    glowB = 0.5f;
+    glowBStep = 0.06f;
+    glowC = 1.0f;
+    glowCStep = -0.02f;
+}
+
+// One step of an oscillator. The lower bound is tested on the exact sum, before it is rounded to
+// single precision; the upper bound on the stored value. Neither bound clamps the value.
+static void Oscillate(float& value, float& step, double lower, double upper)
+{
+    double sum = static_cast<double>(value) + static_cast<double>(step);
+    value = static_cast<float>(sum);
+    if (sum <= lower || value >= upper) step = -step;
+}
+
+static void DrawCentred(const char* text, float y, float depth, float red, float green, float blue)
+{
+    DrawText(text, glyphs, -(TextWidth(text, glyphs) * 0.5f), y, depth, red, green, blue);
+}
+
+struct StartTrigger {
+    int mouseButton;  // -1: a key
+    int key;
+    int32_t scheme;
+    int32_t zoneBase;
+    int32_t bonusPoints;
+};
+
+// Tested in this order; every trigger that is down acts, so the last one down decides.
+static const StartTrigger startTriggers[] = {
+    {0, 0, 1, 0, 0},
+    {1, 0, 1, 9, 3000},
+    {-1, DIK_9, 0, 0, 0},
+    {-1, DIK_SPACE, 0, 9, 3000},
+};
+
+void TitleScreen()
+{
+    char scoreLine[32];
+    std::snprintf(scoreLine, sizeof scoreLine, "High score %d", static_cast<int>(highScore));
+
+    DrawCentred("Vollenbrak 3d", -3.3f, titleDepth, glowA, glowB, glowC);
+    DrawCentred("Accelerate to Play Easy", -0.5f, promptDepth, glowB, glowC, glowA);
+    DrawCentred("Fire to Play Hard", 0.5f, promptDepth, glowB, glowC, glowA);
+    DrawCentred("by Kestrelvane", 1.9f, creditDepth, glowC, glowA, glowB);
+    DrawCentred(scoreLine, 5.0f, 6.0f, 1.0f, 1.0f, 1.0f);
+
+    Oscillate(titleDepth, titleDepthStep, 3.3, 10.0);
+    Oscillate(promptDepth, promptDepthStep, 5.6, 10.0);
+    Oscillate(creditDepth, creditDepthStep, 3.9, 10.0);
+    Oscillate(glowA, glowAStep, 0.0, 1.0);
+    Oscillate(glowB, glowBStep, 0.1, 0.9);
+    Oscillate(glowC, glowCStep, 0.0, 1.0);
+
+    PollInput();
+
+    if (keyboardState[DIK_F12] & 0x80) PlatPostQuitMessage(0);
+
+    for (const StartTrigger& trigger : startTriggers) {
+        uint8_t state = trigger.mouseButton >= 0 ? mouseState.rgbButtons[trigger.mouseButton] : keyboardState[trigger.key];
+        if (state & 0x80) {
+            SelectControls(trigger.scheme);
+            SetStartZone(trigger.zoneBase, trigger.bonusPoints);
+            screenRoutine = NewGame;
+        }
+    }
+
+    renderBackend.endFrame();
+}
+
+void SetStartZone(int32_t zoneBase, int32_t bonusPoints)
+{
+    zone = zoneBase;
+    zonesBeforeBonus = 1;
+    zoneBonus = static_cast<int32_t>(static_cast<uint32_t>(bonusPoints) << 5);
+    treeCount = zoneBase * 15;
+}
