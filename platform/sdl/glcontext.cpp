@@ -1,0 +1,114 @@
+// The SDL layer's OpenGL context: device contexts, pixel formats, contexts, buffer swaps and the picture's viewport.
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "platform/sdl/window.h"
+
+namespace {
+
+// The one pixel format a window has: the one it was created with.
+constexpr int WINDOW_FORMAT = 1;
+
+}  // namespace
+
+PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
+{
+    if (!window || !window->sdl)
+        return nullptr;
+    window->deviceContext.held = 1;
+    return &window->deviceContext;
+}
+
+int PlatReleaseDeviceContext(PlatWindow* window, PlatDeviceContext* dc)
+{
+    if (!window || !dc || dc->window != window || !dc->held)
+        return 1;
+    dc->held = 0;
+    return 0;
+}
+
+int PlatChoosePixelFormat(PlatDeviceContext* dc, const PlatPixelFormat* request)
+{
+    if (!dc || !request)
+        return 0;
+    // The window was made double-buffered with the deepest depth buffer the system gave; that is the closest.
+    return WINDOW_FORMAT;
+}
+
+int PlatSetPixelFormat(PlatDeviceContext* dc, int format)
+{
+    if (!dc || format != WINDOW_FORMAT)
+        return 1;
+    dc->pixelFormat = format;
+    return 0;
+}
+
+PlatGLContext* PlatCreateGLContext(PlatDeviceContext* dc)
+{
+    if (!dc || dc->pixelFormat != WINDOW_FORMAT)
+        return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(dc->window->sdl);
+    if (!context)
+        return nullptr;
+    // Wait for the vertical refresh where the system offers it; where it does not, the game paces itself.
+    SDL_GL_SetSwapInterval(1);
+    return static_cast<PlatGLContext*>(context);
+}
+
+int PlatMakeCurrent(PlatDeviceContext* dc, PlatGLContext* context)
+{
+    if (!context)
+        return SDL_GL_MakeCurrent(dc ? dc->window->sdl : nullptr, nullptr) == 0 ? 0 : 1;
+    if (!dc)
+        return 1;
+    return SDL_GL_MakeCurrent(dc->window->sdl, static_cast<SDL_GLContext>(context)) == 0 ? 0 : 1;
+}
+
+int PlatDeleteGLContext(PlatGLContext* context)
+{
+    if (!context)
+        return 1;
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    return 0;
+}
+
+void PlatSwapBuffers(PlatDeviceContext* dc)
+{
+    if (dc && dc->window->sdl)
+        SDL_GL_SwapWindow(dc->window->sdl);
+}
+
+void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height)
+{
+    *x = *y = *width = *height = 0;
+    if (!dc || !dc->window->sdl)
+        return;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(dc->window->sdl, &drawableWidth, &drawableHeight);
+    long long pictureWidth = dc->window->pictureWidth;
+    long long pictureHeight = dc->window->pictureHeight;
+    if (drawableWidth * pictureHeight > drawableHeight * pictureWidth) {
+        // Wider than the picture: full height, bars left and right.
+        *height = drawableHeight;
+        *width = static_cast<int>(drawableHeight * pictureWidth / pictureHeight);
+        *x = (drawableWidth - *width) / 2;
+    } else {
+        *width = drawableWidth;
+        *height = static_cast<int>(drawableWidth * pictureHeight / pictureWidth);
+        *y = (drawableHeight - *height) / 2;
+    }
+}
+
+int PlatIsGenericRenderer()
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return 0;
+    static const char* const software[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+    for (const char* prefix : software)
+        if (std::strncmp(renderer, prefix, std::strlen(prefix)) == 0)
+            return 1;
+    return 0;
+}

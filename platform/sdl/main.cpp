@@ -1,0 +1,10 @@
+// The program's entry: starts the SDL layer and runs the game.
+#include "platform/sdl/system.h"
+#include "shell/app.h"
+
+int main()
+{
+    if (PlatSdlInit() != 0)
+        return 1;
+    return WinMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+}

@@ -1,0 +1,412 @@
+// The SDL layer's message queue, window classes, the game's window and the display modes it realises.
+#include "platform/sdl/window.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// The size the game draws at. A display without any mode of this size is offered one anyway, realised by scaling.
+constexpr uint32_t PICTURE_WIDTH = 640;
+constexpr uint32_t PICTURE_HEIGHT = 480;
+constexpr uint32_t ALL_MODE_FIELDS = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT | PLAT_DM_DISPLAYFREQUENCY;
+
+struct WindowClass {
+    std::string name;
+    PlatWindowProc windowProc;
+};
+
+std::deque<PlatMessage> queue;
+std::vector<WindowClass> classes;
+std::vector<PlatWindow*> windows;
+
+// The window of another running instance: it has no SDL window; bringing it forward sends that instance a request.
+PlatWindow otherInstance;
+// This instance's claim on its name, held from the creation of its window until the process ends.
+int instanceSocket = -1;
+
+PlatDisplayMode modeInForce;
+bool modeSet = false;
+
+// One running instance per user, window class and title, and display. The claim is an abstract local socket:
+// the system drops it when the process ends, however it ends, and the running instance reads requests on it.
+sockaddr_un InstanceAddress(const std::string& className, const std::string& title, socklen_t* length)
+{
+    const char* display = std::getenv("DISPLAY");
+    std::string name = "vollenbrak3d/" + className + "/" + title + "/" + std::to_string(getuid()) + "/" +
+                       (display ? display : SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    size_t bytes = name.size() < sizeof address.sun_path - 1 ? name.size() : sizeof address.sun_path - 1;
+    std::memcpy(address.sun_path + 1, name.data(), bytes);  // sun_path[0] = 0: the abstract namespace
+    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes);
+    return address;
+}
+
+// Binds the instance's name. Returns the socket, or -1 with errno EADDRINUSE when another instance holds it.
+int ClaimInstance(const std::string& className, const std::string& title)
+{
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    socklen_t length;
+    sockaddr_un address = InstanceAddress(className, title, &length);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+PlatWindow* WindowOfId(Uint32 id)
+{
+    for (PlatWindow* window : windows)
+        if (SDL_GetWindowID(window->sdl) == id)
+            return window;
+    return nullptr;
+}
+
+void Post(int kind, PlatWindow* window, int activating)
+{
+    PlatMessage message;
+    message.kind = kind;
+    message.window = window;
+    message.activating = activating;
+    message.otherWindow = nullptr;
+    message.exitCode = 0;
+    queue.push_back(message);
+}
+
+// Relative mouse mode while a window of ours is on screen, so that steering never stops at a screen edge.
+void SetMouseCaptured(bool captured)
+{
+    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+// Moves what the system has for us onto the queue. Input events are dropped: the game polls the keyboard and
+// mouse state, which SDL keeps up to date as it pumps, and a queue full of mouse motion would hold a quit
+// message back for thousands of passes.
+void TakeSystemEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) {
+            PlatWindow* window = WindowOfId(event.window.windowID);
+            if (!window)
+                continue;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                if (!window->destroyed) {
+                    window->destroyed = 1;
+                    Post(PLAT_MSG_DESTROY, window, 0);
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Post(PLAT_MSG_ACTIVATE, window, 1);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Post(PLAT_MSG_ACTIVATE, window, 0);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                SetMouseCaptured(false);
+                Post(PLAT_MSG_OTHER, window, 0);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                SetMouseCaptured(true);
+                Post(PLAT_MSG_OTHER, window, 0);
+                break;
+            default:
+                Post(PLAT_MSG_OTHER, window, 0);
+                break;
+            }
+        } else if (event.type == SDL_QUIT) {
+            // The system asks the program to end (its last window closed, or a termination signal).
+            for (PlatWindow* window : windows)
+                if (!window->destroyed) {
+                    window->destroyed = 1;
+                    Post(PLAT_MSG_DESTROY, window, 0);
+                }
+        }
+    }
+    // A second start asks the running instance to come forward: that activates our window.
+    if (instanceSocket >= 0 && !windows.empty()) {
+        char request[16];
+        while (recv(instanceSocket, request, sizeof request, 0) >= 0)
+            Post(PLAT_MSG_ACTIVATE, windows.front(), 1);
+    }
+}
+
+std::vector<PlatDisplayMode> OfferedModes()
+{
+    std::vector<PlatDisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(0);
+    bool pictureSize = false;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode sdlMode;
+        if (SDL_GetDisplayMode(0, i, &sdlMode) != 0)
+            continue;
+        PlatDisplayMode mode = {156, 0, ALL_MODE_FIELDS, SDL_BITSPERPIXEL(sdlMode.format),
+                                static_cast<uint32_t>(sdlMode.w), static_cast<uint32_t>(sdlMode.h),
+                                static_cast<uint32_t>(sdlMode.refresh_rate)};
+        pictureSize = pictureSize || (mode.width == PICTURE_WIDTH && mode.height == PICTURE_HEIGHT);
+        modes.push_back(mode);
+    }
+    SDL_DisplayMode desktop;
+    if (!pictureSize && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        PlatDisplayMode mode = {156, 0, ALL_MODE_FIELDS, SDL_BITSPERPIXEL(desktop.format), PICTURE_WIDTH,
+                                PICTURE_HEIGHT, static_cast<uint32_t>(desktop.refresh_rate)};
+        modes.push_back(mode);
+    }
+    return modes;
+}
+
+SDL_Window* CreateSdlWindow(const char* title, int depthBits)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    int width = PICTURE_WIDTH;
+    int height = PICTURE_HEIGHT;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                   SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
+    return SDL_CreateWindow(title, 0, 0, width, height, flags);
+}
+
+}  // namespace
+
+int PlatPeekMessage(PlatMessage* out)
+{
+    TakeSystemEvents();
+    if (queue.empty())
+        return 0;
+    *out = queue.front();
+    queue.pop_front();
+    return 1;
+}
+
+void PlatTranslateMessage(const PlatMessage*)
+{
+    // Key presses never become messages here (the game polls the keyboard), so there is nothing to translate.
+}
+
+long PlatDispatchMessage(const PlatMessage* message)
+{
+    PlatWindow* window = message->window;
+    if (!window || !window->windowProc)
+        return 0;
+    return window->windowProc(window, message);
+}
+
+long PlatDefaultWindowProc(PlatWindow*, const PlatMessage*)
+{
+    // Closing is already turned into PLAT_MSG_DESTROY by the queue; nothing else needs a default action.
+    return 0;
+}
+
+void PlatPostQuitMessage(int exitCode)
+{
+    Post(PLAT_MSG_QUIT, nullptr, 0);
+    queue.back().exitCode = exitCode;
+}
+
+PlatWindow* PlatFindWindow(const char* className, const char* title)
+{
+    for (PlatWindow* window : windows)
+        if (window->className == className && window->title == title)
+            return window;
+    if (instanceSocket >= 0)
+        return nullptr;
+    int fd = ClaimInstance(className, title);
+    if (fd >= 0) {
+        close(fd);
+        return nullptr;
+    }
+    if (errno != EADDRINUSE)
+        return nullptr;
+    otherInstance.className = className;
+    otherInstance.title = title;
+    return &otherInstance;
+}
+
+int PlatRegisterWindowClass(PlatInstance*, const char* className, PlatWindowProc windowProc)
+{
+    if (!className || !windowProc)
+        return 1;
+    for (WindowClass& known : classes)
+        if (known.name == className) {
+            known.windowProc = windowProc;
+            return 0;
+        }
+    classes.push_back({className, windowProc});
+    return 0;
+}
+
+PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* title, int width, int height)
+{
+    PlatWindowProc windowProc = nullptr;
+    for (const WindowClass& known : classes)
+        if (known.name == className)
+            windowProc = known.windowProc;
+    if (!windowProc || width <= 0 || height <= 0)
+        return nullptr;
+    // The instance's claim is taken with its window, so that a later start finds this one.
+    bool claimed = false;
+    if (instanceSocket < 0) {
+        instanceSocket = ClaimInstance(className, title);
+        if (instanceSocket < 0)
+            return nullptr;
+        claimed = true;
+    }
+    // With SDL the pixel format is fixed when the window is made: try the deepest depth buffer first.
+    static const int depths[] = {32, 24, 16};
+    SDL_Window* sdl = nullptr;
+    int depthBits = 0;
+    for (int depth : depths) {
+        sdl = CreateSdlWindow(title, depth);
+        if (sdl) {
+            depthBits = depth;
+            break;
+        }
+    }
+    if (!sdl) {
+        if (claimed) {
+            close(instanceSocket);
+            instanceSocket = -1;
+        }
+        return nullptr;
+    }
+    PlatWindow* window = new PlatWindow();
+    window->sdl = sdl;
+    window->windowProc = windowProc;
+    window->className = className;
+    window->title = title;
+    window->pictureWidth = modeSet ? static_cast<int>(modeInForce.width) : width;
+    window->pictureHeight = modeSet ? static_cast<int>(modeInForce.height) : height;
+    window->doubleBuffer = 1;
+    window->depthBits = depthBits;
+    window->deviceContext.window = window;
+    windows.push_back(window);
+    SetMouseCaptured(true);
+    return window;
+}
+
+void PlatShowWindow(PlatWindow* window, int showCommand)
+{
+    if (!window || !window->sdl)
+        return;
+    switch (showCommand) {
+    case PLAT_SW_MINIMIZE:
+        SetMouseCaptured(false);
+        SDL_MinimizeWindow(window->sdl);
+        break;
+    case PLAT_SW_RESTORE:
+        SDL_RestoreWindow(window->sdl);
+        SetMouseCaptured(true);
+        break;
+    default:
+        SDL_ShowWindow(window->sdl);
+        SDL_RestoreWindow(window->sdl);
+        SetMouseCaptured(true);
+        break;
+    }
+}
+
+void PlatUpdateWindow(PlatWindow* window)
+{
+    // Lets the window system map and expose the window now; the events wait on SDL's queue for the next message.
+    if (window && window->sdl)
+        SDL_PumpEvents();
+}
+
+void PlatSetForegroundWindow(PlatWindow* window)
+{
+    if (!window)
+        return;
+    if (window->sdl) {
+        SDL_RaiseWindow(window->sdl);
+        return;
+    }
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    socklen_t length;
+    sockaddr_un address = InstanceAddress(window->className, window->title, &length);
+    static const char request[] = "forward";
+    sendto(fd, request, sizeof request, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), length);
+    close(fd);
+}
+
+void PlatSetFocus(PlatWindow* window)
+{
+    if (window && window->sdl)
+        SDL_SetWindowInputFocus(window->sdl);
+}
+
+int PlatGetWindowShowState(PlatWindow* window)
+{
+    if (window && window->sdl && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED))
+        return PLAT_SW_MINIMIZE;
+    return PLAT_SW_SHOWNORMAL;
+}
+
+void PlatShowCursor(int show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
+{
+    std::vector<PlatDisplayMode> modes = OfferedModes();
+    if (index < 0 || static_cast<size_t>(index) >= modes.size())
+        return 0;
+    *out = modes[index];
+    return 1;
+}
+
+int PlatChangeDisplayMode(const PlatDisplayMode* request)
+{
+    for (const PlatDisplayMode& offered : OfferedModes()) {
+        if ((request->fields & PLAT_DM_BITSPERPEL) && request->bitsPerPixel != offered.bitsPerPixel)
+            continue;
+        if ((request->fields & PLAT_DM_PELSWIDTH) && request->width != offered.width)
+            continue;
+        if ((request->fields & PLAT_DM_PELSHEIGHT) && request->height != offered.height)
+            continue;
+        if ((request->fields & PLAT_DM_DISPLAYFREQUENCY) && request->frequency != offered.frequency)
+            continue;
+        // The mode is realised by the full-screen window: the picture keeps the mode's proportions and is drawn
+        // at the display's own resolution, so the desktop itself is never switched.
+        modeInForce = offered;
+        modeSet = true;
+        for (PlatWindow* window : windows) {
+            window->pictureWidth = static_cast<int>(offered.width);
+            window->pictureHeight = static_cast<int>(offered.height);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+void PlatRestoreDisplayMode()
+{
+    modeSet = false;
+}

@@ -1,0 +1,29 @@
+// The records the SDL layer keeps behind its window and device-context handles.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+// A window's device context: with SDL the pixel format is fixed when the window is created, so the context only
+// records whether the caller has taken it and which format it set.
+struct PlatDeviceContext {
+    PlatWindow* window;
+    int held;         // 1 between PlatGetDeviceContext and PlatReleaseDeviceContext
+    int pixelFormat;  // 0 until PlatSetPixelFormat
+};
+
+struct PlatWindow {
+    SDL_Window* sdl;  // none for the window of another running instance
+    PlatWindowProc windowProc;
+    std::string className;
+    std::string title;
+    int pictureWidth;   // the picture's proportions inside the drawable
+    int pictureHeight;
+    int doubleBuffer;   // what the window's pixel format has
+    int depthBits;
+    int destroyed;      // 1 once the system asked to close it
+    PlatDeviceContext deviceContext;
+};

@@ -1,0 +1,54 @@
+// The entry point: start-up in its fixed order, the frame loop, and the current screen routine.
+#include "shell/app.h"
+
+#include "engine/backend.h"
+#include "engine/clip.h"
+#include "engine/matrix.h"
+#include "game/title.h"
+#include "input/input.h"
+#include "shell/data.h"
+#include "shell/display.h"
+#include "sound/sound.h"
+
+ScreenRoutine screenRoutine;
+PlatInstance* appInstance;
+int showCommand;
+
+int WinMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
+{
+    appInstance = moduleInstance;
+    showCommand = show;
+    gameWindow = nullptr;
+    deviceContext = nullptr;
+    glContext = nullptr;
+
+    // Each step registers its own release routine for process exit; a failing step ends the program at once.
+    if (InitInput() != 0)
+        return 1;
+    InitClipper();
+    BuildTrigTables();
+    if (LoadGameData() != 0)
+        return 1;
+    if (InitDisplay(640, 480) != 0)
+        return 1;
+    renderBackend.clearColour(0.0f, 0.0f, 0.0f);
+    InitSound();  // without sound the game runs silent
+    LoadSounds();
+    screenRoutine = TitleScreen;
+
+    // One frame and at most one message per pass; no frame while the window is minimised.
+    bool running = true;
+    while (running) {
+        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE)
+            screenRoutine();
+        PlatMessage message;
+        if (PlatPeekMessage(&message)) {
+            if (message.kind == PLAT_MSG_QUIT)
+                running = false;
+            PlatTranslateMessage(&message);
+            PlatDispatchMessage(&message);
+        }
+    }
+    SaveGameData();
+    return 0;
+}

@@ -1,0 +1,205 @@
+// The display mode, the game's window and its procedure, the OpenGL context and the fixed screen projection.
+#include "shell/display.h"
+
+#include <GL/gl.h>
+
+#include "engine/backend.h"
+#include "shell/app.h"
+
+int32_t displayWidth;
+int32_t displayHeight;
+int32_t displayBits;
+PlatWindow* gameWindow;
+PlatDeviceContext* deviceContext;
+PlatGLContext* glContext;
+
+namespace {
+
+const char* const WINDOW_NAME = "Vollenbrak 3d";
+constexpr uint32_t MODE_FULL_RECORD = 156;
+
+const char* const NOTE_3DFX =
+    "It seems you have a 3dfx card.\n\nInstalling the correct OpenGL drivers would probably lead to a great speed "
+    "improvement. See the readme file for more information.";
+const char* const NOTE_CAPTION = "Thought";
+
+}  // namespace
+
+int InitDisplay(int32_t width, int32_t height)
+{
+    int found3dfx = 0;
+    PlatLibrary* glide = PlatLoadLibrary("glide3x");
+    if (glide) {
+        PlatFreeLibrary(glide);
+        found3dfx = 1;
+    }
+    PlatAtExit(ReleaseDisplay);
+    SelectBackend(BACKEND_OPENGL);
+    if (SetDisplayMode(width, height) != 0)
+        return 255;
+    if (CreateGameWindow() != 0)
+        return 255;
+    if (CreateGLContext() != 0)
+        return 255;
+    if (found3dfx && PlatIsGenericRenderer())
+        PlatMessageBox(NOTE_3DFX, NOTE_CAPTION);
+    PlatShowCursor(0);
+    SetupProjection();
+    PlatShowWindow(gameWindow, showCommand);
+    PlatUpdateWindow(gameWindow);
+    PlatSetForegroundWindow(gameWindow);
+    PlatSetFocus(gameWindow);
+    return 0;
+}
+
+int SetDisplayMode(int32_t width, int32_t height)
+{
+    displayWidth = width;
+    displayHeight = height;
+    displayBits = 16;
+
+    // Every listed mode of the wanted depth and size is tried as listed, in order.
+    PlatDisplayMode mode = {};
+    int refused = -1;
+    for (int index = 0; PlatEnumDisplayMode(index, &mode); ++index) {
+        if (mode.bitsPerPixel != static_cast<uint32_t>(displayBits) ||
+            mode.width != static_cast<uint32_t>(displayWidth) || mode.height != static_cast<uint32_t>(displayHeight))
+            continue;
+        if (PlatChangeDisplayMode(&mode) == 0)
+            return 0;
+        refused = index;
+    }
+
+    // Then the depth and size are forced into a listed record and asked for with fewer and fewer fields.
+    mode = PlatDisplayMode{};
+    PlatEnumDisplayMode(refused >= 0 ? refused : 0, &mode);
+    mode.bitsPerPixel = static_cast<uint32_t>(displayBits);
+    mode.width = static_cast<uint32_t>(displayWidth);
+    mode.height = static_cast<uint32_t>(displayHeight);
+    mode.size = MODE_FULL_RECORD;
+    mode.driverExtra = 0;
+
+    mode.fields = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT;
+    if (PlatChangeDisplayMode(&mode) == 0)
+        return 0;
+    mode.fields = PLAT_DM_BITSPERPEL;
+    if (PlatChangeDisplayMode(&mode) == 0) {
+        mode.fields = PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT;
+        if (PlatChangeDisplayMode(&mode) == 0)
+            return 0;
+    }
+    mode.fields = PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT;
+    if (PlatChangeDisplayMode(&mode) == 0)
+        return 0;
+    RestoreDisplayMode();
+    return 255;
+}
+
+void RestoreDisplayMode()
+{
+    PlatRestoreDisplayMode();
+}
+
+int CreateGameWindow()
+{
+    // Another instance already runs: bring it forward and make no window of our own.
+    PlatWindow* running = PlatFindWindow(WINDOW_NAME, WINDOW_NAME);
+    if (running) {
+        PlatSetForegroundWindow(running);
+        return 0;
+    }
+    if (PlatRegisterWindowClass(appInstance, WINDOW_NAME, WindowProc) != 0)
+        return 255;
+    PlatWindow* window = PlatCreateWindow(appInstance, WINDOW_NAME, WINDOW_NAME, displayWidth, displayHeight);
+    if (!window) {
+        RestoreDisplayMode();
+        return 255;
+    }
+    gameWindow = window;
+    return 0;
+}
+
+int CreateGLContext()
+{
+    deviceContext = PlatGetDeviceContext(gameWindow);
+    if (!deviceContext) {
+        RestoreDisplayMode();
+        return 255;
+    }
+    const PlatPixelFormat request = {1, 24, 32, 0};
+    int format = PlatChoosePixelFormat(deviceContext, &request);
+    if (format == 0) {
+        RestoreDisplayMode();
+        return 255;
+    }
+    if (PlatSetPixelFormat(deviceContext, format) != 0) {
+        RestoreDisplayMode();
+        return 255;
+    }
+    glContext = PlatCreateGLContext(deviceContext);
+    if (!glContext || PlatMakeCurrent(deviceContext, glContext) != 0) {
+        RestoreDisplayMode();
+        ReleaseGLContext();
+        return 255;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    return 0;
+}
+
+int ReleaseGLContext()
+{
+    if (glContext) {
+        if (PlatMakeCurrent(nullptr, nullptr) != 0)
+            return 255;
+        if (PlatDeleteGLContext(glContext) != 0)
+            return 255;
+        glContext = nullptr;
+    }
+    if (deviceContext) {
+        if (PlatReleaseDeviceContext(gameWindow, deviceContext) != 0)
+            return 255;
+        deviceContext = nullptr;
+    }
+    return 0;
+}
+
+void ReleaseDisplay()
+{
+    ReleaseGLContext();
+    RestoreDisplayMode();
+}
+
+void SetupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The picture's rectangle within the window, which may be larger than the mode where the picture is boxed.
+    int x, y, width, height;
+    PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
+    glViewport(x, y, width, height);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+long WindowProc(PlatWindow* window, const PlatMessage* message)
+{
+    switch (message->kind) {
+    case PLAT_MSG_DESTROY:
+        PlatPostQuitMessage(0);
+        return 0;
+    case PLAT_MSG_ACTIVATE:
+        if (message->activating && !message->otherWindow) {
+            PlatSetFocus(gameWindow);
+            PlatShowWindow(gameWindow, PLAT_SW_RESTORE);
+            PlatSetForegroundWindow(gameWindow);
+        } else {
+            PlatShowWindow(gameWindow, PLAT_SW_MINIMIZE);
+        }
+        return 0;
+    default:
+        return PlatDefaultWindowProc(window, message);
+    }
+}
