@@ -1,0 +1,114 @@
+// A reset game world with small models built in code, drawn through the null back end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/clip.h"
+#include "engine/font.h"
+#include "engine/matrix.h"
+#include "engine/model.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/world.h"
+#include "input/input.h"
+#include "shell/app.h"
+
+// A model of the given vertices and no faces, with a chosen bounding radius.
+struct TestModel {
+    std::vector<Vertex> vertices;
+    std::vector<VertexNormal> normals;
+    Model model{};
+
+    TestModel(std::vector<Vec3> points, float radius)
+    {
+        for (const Vec3& p : points) {
+            Vertex v{};
+            v.pos = p;
+            vertices.push_back(v);
+            VertexNormal n{};
+            n.normal = Vec3{0.0f, 1.0f, 0.0f};
+            normals.push_back(n);
+        }
+        model.vertices = vertices.data();
+        model.normals = normals.data();
+        model.vertexCount = static_cast<int32_t>(vertices.size());
+        model.radius = radius;
+    }
+};
+
+inline uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+inline float BitsFloat(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+class GameWorld : public ::testing::Test {
+protected:
+    TestModel shot{{{0.0f, 0.0f, 0.25f}}, 0.25f};
+    TestModel bike{{{1.0f, 0.5f, 2.0f}, {-1.0f, 0.0f, -2.0f}}, 2.29f};
+    TestModel bike2{{{1.0f, 0.5f, 2.0f}, {-1.0f, 0.0f, -2.0f}}, 2.29f};
+    TestModel tree{{{0.0f, 3.0f, 0.0f}, {0.5f, 0.0f, 0.0f}}, 3.0f};
+
+    static void SetUpTestSuite()
+    {
+        BuildTrigTables();
+        InitClipper();
+        SelectBackend(BACKEND_NONE);
+    }
+
+    void SetUp() override
+    {
+        std::memset(bikes, 0, sizeof bikes);
+        std::memset(trees, 0, sizeof trees);
+        std::memset(keyboardState, 0, sizeof keyboardState);
+        std::memset(&mouseState, 0, sizeof mouseState);
+        std::memset(zoneLabel, 0, sizeof zoneLabel);
+        treeModel = &tree.model;
+        shotModel = &shot.model;
+        bikeModel = &bike.model;
+        bikeModel2 = &bike2.model;
+        treeCount = 0;
+        zone = 1;
+        zoneLabelWidth = 0.0f;
+        zoneBonus = 0;
+        zonesBeforeBonus = 0;
+        zoneClear = 0;
+        crashTimer = 0;
+        highScore = 0;
+        enginePitch = 0;
+        ambientLevel = 0.1f;
+        fadeDistance = 20.0f;
+        screenRoutine = nullptr;
+        SeedRandom(12345);
+
+        bikeCount = 3;
+        player = &bikes[0];
+        Bike& rider = bikes[0];
+        rider.dir = Vec3{0.0f, 0.0f, 1.0f};
+        rider.lives = 3;
+        rider.update = PlayerKeyboard;
+        for (int slot = 1; slot < BIKE_SLOTS; ++slot) {
+            bikes[slot].pos = Vec3{1.0f, 0.5f, 2.0f};  // the hit box half-extents
+        }
+    }
+
+    static Bike& Rider() { return bikes[0]; }
+
+    // One player step through its current control routine.
+    static void Step() { Rider().update(&Rider()); }
+
+    static void Hold(int key, bool down) { keyboardState[key] = down ? 0x80 : 0x00; }
+};
