@@ -1,0 +1,64 @@
+// The scripted double of the window system: message queue, windows, display modes, GL context and system services.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace dbl {
+
+struct ShellScript {
+    // The thread's message queue; PlatPeekMessage takes from the front, PlatPostQuitMessage adds at the back.
+    std::deque<PlatMessage> messages;
+
+    // The modes the display lists, in enumeration order.
+    std::vector<PlatDisplayMode> modes;
+    // Decides each mode request. Unset: a request is accepted when a listed mode matches it in every field that its
+    // field mask names.
+    std::function<bool(const PlatDisplayMode&)> acceptMode;
+    int modeChanged;  // 1 after an accepted request, 0 again after PlatRestoreDisplayMode
+
+    // Another instance of the game is running: PlatFindWindow finds its window.
+    bool anotherInstance;
+
+    // Steps that fail.
+    bool registerClassFails;
+    bool createWindowFails;
+    bool getDeviceContextFails;
+    bool choosePixelFormatFails;
+    bool setPixelFormatFails;
+    bool createContextFails;
+    bool makeCurrentFails;       // making a context current
+    bool makeNoneCurrentFails;   // making no context current
+    bool deleteContextFails;
+    bool releaseDeviceContextFails;
+
+    bool minimised;        // the game window's minimised flag; PlatShowWindow sets and clears it
+    bool genericRenderer;  // PlatIsGenericRenderer
+    std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")
+    std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
+    int cursorShown;  // the display count of the cursor; shown while it is 0 or more
+    int viewport[4];  // what PlatGetPictureViewport gives
+    int swaps;
+    std::function<void()> onSwap;  // runs inside each PlatSwapBuffers
+};
+
+extern ShellScript shell;
+
+// Restores the default script: an empty queue, one 640x480 16-bit mode at 60 Hz, no failures, not minimised, the
+// generic renderer, no libraries, the viewport 0, 0, 640, 480. Forgets every window and class.
+void ResetShellDouble();
+
+// A message for the queue.
+PlatMessage Message(int kind, PlatWindow* window = nullptr, int activating = 0, PlatWindow* otherWindow = nullptr);
+// A listed mode with every field set.
+PlatDisplayMode Mode(uint32_t bits, uint32_t width, uint32_t height, uint32_t frequency);
+// The last window PlatCreateWindow made; none before.
+PlatWindow* CreatedWindow();
+// A window that is not the game's (another application's), for activation messages.
+PlatWindow* ForeignWindow();
+
+}  // namespace dbl
