@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/font.h"
 #include "engine/instance.h"
@@ -92,8 +93,12 @@ static void PlaceEnemy(Bike& enemy, Model* body, float aside)
 void StartZone()
 {
     ++zone;
-    // Bounded to the label's 12 characters; a number too long to fit is cut short.
-    std::snprintf(zoneLabel, sizeof zoneLabel, "Zone %d", static_cast<int>(zone));
+    // The label holds 11 characters; the text of a zone number too long for it is cut short.
+    char text[24];
+    int length = std::snprintf(text, sizeof text, "Zone %d", static_cast<int>(zone));
+    if (length > static_cast<int>(sizeof zoneLabel) - 1) length = static_cast<int>(sizeof zoneLabel) - 1;
+    std::memcpy(zoneLabel, text, static_cast<size_t>(length));
+    zoneLabel[length] = '\0';
     zoneLabelWidth = TextWidth(zoneLabel, glyphs);
 
     treeCount += TREES_PER_ZONE;
