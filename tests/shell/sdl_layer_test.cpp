@@ -1,0 +1,183 @@
+// Tests of the real window system layer under X: display modes, the game's window and context, and the queue.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sdl/system.h"
+#include "shell/app.h"
+#include "shell/display.h"
+
+namespace {
+
+class SdlLayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(PlatSdlInit(), 0);
+        ASSERT_EQ(PlatSdlInit(), 0);  // a second call changes nothing
+        appInstance = PlatSdlModuleInstance();
+        showCommand = PLAT_SW_SHOWNORMAL;
+        ASSERT_EQ(InitDisplay(640, 480), 0);
+    }
+};
+
+// Takes messages until the queue is empty; returns the number of messages taken before the first quit message
+// (or -1 when none came), and the quit message's code.
+int MessagesBeforeQuit(int* exitCode)
+{
+    PlatMessage message;
+    int taken = 0;
+    int beforeQuit = -1;
+    while (PlatPeekMessage(&message)) {
+        if (message.kind == PLAT_MSG_QUIT && beforeQuit < 0) {
+            beforeQuit = taken;
+            *exitCode = message.exitCode;
+            EXPECT_EQ(message.window, nullptr);
+        }
+        ++taken;
+    }
+    return beforeQuit;
+}
+
+TEST_F(SdlLayer, TheScreenOffersItsOwnModeOnly)
+{
+    // Xvfb has one mode, its 640 x 480 screen at 24 bits.
+    PlatDisplayMode mode;
+    ASSERT_EQ(PlatEnumDisplayMode(0, &mode), 1);
+    EXPECT_EQ(mode.width, 640u);
+    EXPECT_EQ(mode.height, 480u);
+    EXPECT_EQ(mode.bitsPerPixel, 24u);
+    EXPECT_EQ(mode.size, 156u);
+    EXPECT_EQ(PlatEnumDisplayMode(1, &mode), 0);
+
+    struct {
+        uint32_t fields, bits, width, height;
+        int accepted;
+    } const requests[] = {
+        {PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT, 16, 640, 480, 0},
+        {PLAT_DM_BITSPERPEL, 16, 640, 480, 0},
+        {PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT, 16, 640, 480, 1},
+        {PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT, 24, 640, 480, 1},
+        {PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT, 24, 800, 600, 0},
+    };
+    for (const auto& r : requests) {
+        PlatDisplayMode request = {156, 0, r.fields, r.bits, r.width, r.height, 0};
+        EXPECT_EQ(PlatChangeDisplayMode(&request) == 0, r.accepted == 1)
+            << std::hex << r.fields << std::dec << " " << r.bits << " " << r.width << "x" << r.height;
+    }
+}
+
+TEST_F(SdlLayer, TheWindowHasADepthBufferedDoubleBufferedContext)
+{
+    ASSERT_NE(gameWindow, nullptr);
+    ASSERT_NE(deviceContext, nullptr);
+    ASSERT_NE(glContext, nullptr);
+    EXPECT_EQ(PlatGetWindowShowState(gameWindow), PLAT_SW_SHOWNORMAL);
+    EXPECT_EQ(PlatFindWindow("Vollenbrak 3d", "Vollenbrak 3d"), gameWindow);
+    EXPECT_EQ(PlatFindWindow("Vollenbrak 3d", "another title"), nullptr);
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(PlatIsGenericRenderer(), std::string(renderer).rfind("llvmpipe", 0) == 0 ? 1 : 0) << renderer;
+
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_EQ(doubleBuffered, GL_TRUE);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GE(depthBits, 16);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+
+    // The unit square fills the picture, which fills the 640 x 480 screen.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const GLfloat ortho[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(projection[i], ortho[i]) << i;
+    GLint hint = 0;
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &hint);
+    EXPECT_EQ(hint, GL_NICEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SdlLayer, SwappedFramesReachTheScreen)
+{
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PlatSwapBuffers(deviceContext);
+    glFinish();
+    // The screen's middle pixel, as X shows it.
+    FILE* grab = popen("import -window root -crop 1x1+320+240 -depth 8 txt:- | tail -n 1", "r");
+    ASSERT_NE(grab, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, grab), nullptr);
+    pclose(grab);
+    EXPECT_NE(std::string(line).find("#00FF00"), std::string::npos) << line;
+}
+
+TEST_F(SdlLayer, InputNeverQueuesAheadOfTheQuitMessage)
+{
+    int exitCode = -1;
+    MessagesBeforeQuit(&exitCode);  // whatever the window system had to say so far
+
+    // Hundreds of input events, then the quit message: only window messages may stand before it.
+    std::string command = "xdotool";
+    for (int i = 0; i < 200; ++i)
+        command += " mousemove_relative -- 1 1";
+    for (int i = 0; i < 50; ++i)
+        command += " keydown a keyup a";
+    command += " keydown space";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PlatPostQuitMessage(3);
+    int before = MessagesBeforeQuit(&exitCode);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(before, 10);
+    EXPECT_EQ(exitCode, 3);
+
+    // The keyboard state kept up with the events that the queue dropped.
+    PlatInputSystem* input = PlatCreateInputSystem(appInstance, 0x500);
+    ASSERT_NE(input, nullptr);
+    PlatInputDevice* keyboard = PlatCreateInputDevice(input, PLAT_DEVICE_KEYBOARD);
+    ASSERT_NE(keyboard, nullptr);
+    PlatSetCooperativeLevel(keyboard, nullptr, PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND);
+    PlatSetDataFormat(keyboard, PLAT_FORMAT_KEYBOARD);
+    ASSERT_EQ(PlatAcquire(keyboard), 0);
+    uint8_t keys[256] = {};
+    ASSERT_EQ(PlatGetDeviceState(keyboard, sizeof keys, keys), 0);
+    EXPECT_EQ(keys[0x39], 0x80);  // Space
+    EXPECT_EQ(keys[0x1E], 0);     // A, pressed and let go
+    ASSERT_EQ(std::system("xdotool keyup space"), 0);
+    PlatReleaseInputDevice(keyboard);
+    PlatReleaseInputSystem(input);
+}
+
+TEST_F(SdlLayer, TicksAdvanceInMilliseconds)
+{
+    uint32_t start = PlatGetTickCount();
+    std::system("sleep 0.05");
+    uint32_t elapsed = PlatGetTickCount() - start;
+    EXPECT_GE(elapsed, 50u);
+    EXPECT_LT(elapsed, 2000u);
+}
+
+TEST_F(SdlLayer, TheProbedLibraryIsAbsentAndOthersLoad)
+{
+    EXPECT_EQ(PlatLoadLibrary("glide3x"), nullptr);
+    PlatLibrary* gl = PlatLoadLibrary("GL");
+    ASSERT_NE(gl, nullptr);
+    PlatFreeLibrary(gl);
+}
+
+}  // namespace
