@@ -1,0 +1,92 @@
+// The keyboard and mouse devices: opening them, the per-frame snapshots and their release.
+#include "input/input.h"
+
+#include <cstring>
+
+#include "shell/app.h"
+
+PlatInputSystem* directInput;
+PlatInputDevice* keyboardDevice;
+PlatInputDevice* mouseDevice;
+uint8_t keyboardState[256];
+MouseState mouseState;
+
+static_assert(sizeof(MouseState) == 16, "the mouse snapshot is three axes and four buttons");
+
+static const uint32_t INPUT_VERSION = 0x0500;
+static const uint32_t SHARED_BACKGROUND = PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND;
+
+// Creates one device and makes it ready for polling: background, shared with other programs, standard format.
+// The acquisition is left to the caller, whose result decides.
+// Returns 0 on success, 1 on failure (the device, once created, stays in *device for ReleaseInput).
+static int OpenDevice(int kind, int format, PlatInputDevice** device)
+{
+    *device = PlatCreateInputDevice(directInput, kind);
+    if (*device == nullptr)
+        return 1;
+    // No window exists yet at start-up; background access needs none.
+    if (PlatSetCooperativeLevel(*device, nullptr, SHARED_BACKGROUND) < 0)
+        return 1;
+    if (PlatSetDataFormat(*device, format) < 0)
+        return 1;
+    return 0;
+}
+
+int InitInput()
+{
+    PlatAtExit(ReleaseInput);
+    directInput = PlatCreateInputSystem(appInstance, INPUT_VERSION);
+    if (directInput == nullptr)
+        return 1;
+    if (OpenDevice(PLAT_DEVICE_KEYBOARD, PLAT_FORMAT_KEYBOARD, &keyboardDevice) != 0)
+        return 1;
+    if (PlatAcquire(keyboardDevice) < 0)
+        return 1;
+    if (OpenDevice(PLAT_DEVICE_MOUSE, PLAT_FORMAT_MOUSE, &mouseDevice) != 0)
+        return 1;
+    if (PlatAcquire(mouseDevice) < 0)
+        return 1;
+    return 0;
+}
+
+int PollInput()
+{
+    // Each read goes to a scratch copy first: a snapshot changes only when its read succeeds.
+    if (keyboardDevice != nullptr) {
+        uint8_t keys[sizeof keyboardState];
+        int result = PlatGetDeviceState(keyboardDevice, sizeof keys, keys);
+        while (result == PLAT_INPUT_LOST) {
+            if (PlatAcquire(keyboardDevice) < 0)
+                return 1;
+            result = PlatGetDeviceState(keyboardDevice, sizeof keys, keys);
+        }
+        // Any other failure leaves the keyboard snapshot as it was and goes on to the mouse.
+        if (result >= 0)
+            std::memcpy(keyboardState, keys, sizeof keyboardState);
+    }
+    if (mouseDevice != nullptr) {
+        MouseState mouse;
+        if (PlatGetDeviceState(mouseDevice, sizeof mouse, &mouse) < 0)
+            return 1;
+        mouseState = mouse;
+    }
+    return 0;
+}
+
+void ReleaseInput()
+{
+    if (keyboardDevice != nullptr) {
+        PlatUnacquire(keyboardDevice);
+        PlatReleaseInputDevice(keyboardDevice);
+        keyboardDevice = nullptr;
+    }
+    if (mouseDevice != nullptr) {
+        PlatUnacquire(mouseDevice);
+        PlatReleaseInputDevice(mouseDevice);
+        mouseDevice = nullptr;
+    }
+    if (directInput != nullptr) {
+        PlatReleaseInputSystem(directInput);
+        directInput = nullptr;
+    }
+}

@@ -1,0 +1,232 @@
+// The input devices on SDL: keyboard snapshots by PC key code and relative mouse snapshots.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+struct PlatInputSystem {
+    uint32_t version;
+};
+
+struct PlatInputDevice {
+    int kind;
+    bool levelSet;    // a cooperative level was accepted
+    int format;       // -1 until a data format is set
+    bool acquired;
+    int32_t wheel;    // wheel motion gathered since the previous read, in the wheel's units of 120 a notch
+};
+
+static const int32_t WHEEL_DELTA = 120;
+
+// SDL's positional scancodes and the PC set-1 scan codes that name the same keys (a key sent with the E0 prefix
+// has the code 0x80 above its second byte).
+struct KeyCode {
+    SDL_Scancode scancode;
+    uint8_t code;
+};
+
+static const KeyCode keyCodes[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},            {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},            {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},            {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},       {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},          {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},            {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},            {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},            {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},            {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},            {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0x1D},        {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},            {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},            {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},            {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},            {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},        {SDL_SCANCODE_LSHIFT, 0x2A},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},            {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},            {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},            {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},            {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},       {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36},       {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_LALT, 0x38},         {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A},     {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},           {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},           {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},           {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},           {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},          {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46},   {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},         {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},     {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},         {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},      {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},         {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},         {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58},          {SDL_SCANCODE_KP_EQUALS, 0x59},
+    {SDL_SCANCODE_F13, 0x64},          {SDL_SCANCODE_F14, 0x65},
+    {SDL_SCANCODE_F15, 0x66},          {SDL_SCANCODE_F16, 0x67},
+    {SDL_SCANCODE_F17, 0x68},          {SDL_SCANCODE_F18, 0x69},
+    {SDL_SCANCODE_F19, 0x6A},          {SDL_SCANCODE_F20, 0x6B},
+    {SDL_SCANCODE_F21, 0x6C},          {SDL_SCANCODE_F22, 0x6D},
+    {SDL_SCANCODE_F23, 0x6E},          {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_F24, 0x76},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_COMMA, 0x7E},
+    // Extended keys.
+    {SDL_SCANCODE_AUDIOPREV, 0x90},    {SDL_SCANCODE_AUDIONEXT, 0x99},
+    {SDL_SCANCODE_KP_ENTER, 0x9C},     {SDL_SCANCODE_RCTRL, 0x9D},
+    {SDL_SCANCODE_MUTE, 0xA0},         {SDL_SCANCODE_AUDIOMUTE, 0xA0},
+    {SDL_SCANCODE_CALCULATOR, 0xA1},   {SDL_SCANCODE_AUDIOPLAY, 0xA2},
+    {SDL_SCANCODE_AUDIOSTOP, 0xA4},    {SDL_SCANCODE_VOLUMEDOWN, 0xAE},
+    {SDL_SCANCODE_VOLUMEUP, 0xB0},     {SDL_SCANCODE_AC_HOME, 0xB2},
+    {SDL_SCANCODE_WWW, 0xB2},          {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+    {SDL_SCANCODE_PRINTSCREEN, 0xB7},  {SDL_SCANCODE_RALT, 0xB8},
+    {SDL_SCANCODE_PAUSE, 0xC5},        {SDL_SCANCODE_HOME, 0xC7},
+    {SDL_SCANCODE_UP, 0xC8},           {SDL_SCANCODE_PAGEUP, 0xC9},
+    {SDL_SCANCODE_LEFT, 0xCB},         {SDL_SCANCODE_RIGHT, 0xCD},
+    {SDL_SCANCODE_END, 0xCF},          {SDL_SCANCODE_DOWN, 0xD0},
+    {SDL_SCANCODE_PAGEDOWN, 0xD1},     {SDL_SCANCODE_INSERT, 0xD2},
+    {SDL_SCANCODE_DELETE, 0xD3},       {SDL_SCANCODE_LGUI, 0xDB},
+    {SDL_SCANCODE_RGUI, 0xDC},         {SDL_SCANCODE_APPLICATION, 0xDD},
+    {SDL_SCANCODE_POWER, 0xDE},        {SDL_SCANCODE_SLEEP, 0xDF},
+    {SDL_SCANCODE_AC_SEARCH, 0xE5},    {SDL_SCANCODE_AC_BOOKMARKS, 0xE6},
+    {SDL_SCANCODE_AC_REFRESH, 0xE7},   {SDL_SCANCODE_AC_STOP, 0xE8},
+    {SDL_SCANCODE_AC_FORWARD, 0xE9},   {SDL_SCANCODE_AC_BACK, 0xEA},
+    {SDL_SCANCODE_COMPUTER, 0xEB},     {SDL_SCANCODE_MAIL, 0xEC},
+    {SDL_SCANCODE_MEDIASELECT, 0xED},
+};
+
+static uint32_t FormatBytes(int format)
+{
+    return format == PLAT_FORMAT_KEYBOARD ? 256u : format == PLAT_FORMAT_MOUSE ? 16u : 0u;
+}
+
+// Gathers wheel motion for an acquired mouse; SDL reports the wheel only as events, which the message queue drops.
+static int WatchWheel(void* userdata, SDL_Event* event)
+{
+    PlatInputDevice* mouse = static_cast<PlatInputDevice*>(userdata);
+    if (event->type == SDL_MOUSEWHEEL && mouse->acquired) {
+        int32_t notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
+        mouse->wheel += notches * WHEEL_DELTA;
+    }
+    return 1;
+}
+
+PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t version)
+{
+    // The devices read SDL's keyboard and mouse state, which needs its video subsystem.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return nullptr;
+    return new PlatInputSystem{version};
+}
+
+void PlatReleaseInputSystem(PlatInputSystem* system) { delete system; }
+
+PlatInputDevice* PlatCreateInputDevice(PlatInputSystem* system, int kind)
+{
+    if (system == nullptr || (kind != PLAT_DEVICE_KEYBOARD && kind != PLAT_DEVICE_MOUSE))
+        return nullptr;
+    PlatInputDevice* device = new PlatInputDevice{kind, false, -1, false, 0};
+    if (kind == PLAT_DEVICE_MOUSE)
+        SDL_AddEventWatch(WatchWheel, device);
+    return device;
+}
+
+void PlatReleaseInputDevice(PlatInputDevice* device)
+{
+    if (device == nullptr)
+        return;
+    if (device->kind == PLAT_DEVICE_MOUSE)
+        SDL_DelEventWatch(WatchWheel, device);
+    delete device;
+}
+
+int PlatSetCooperativeLevel(PlatInputDevice* device, PlatWindow*, uint32_t flags)
+{
+    // SDL hands the keyboard and mouse state to every program at once and keeps no per-window state to restrict
+    // reads by: shared background access is the one level on offer, with or without a window.
+    if (device == nullptr || device->acquired || flags != (PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND))
+        return PLAT_INPUT_FAILED;
+    device->levelSet = true;
+    return PLAT_INPUT_OK;
+}
+
+int PlatSetDataFormat(PlatInputDevice* device, int format)
+{
+    if (device == nullptr || device->acquired)
+        return PLAT_INPUT_FAILED;
+    // Each device delivers its own standard format only.
+    int own = device->kind == PLAT_DEVICE_KEYBOARD ? PLAT_FORMAT_KEYBOARD : PLAT_FORMAT_MOUSE;
+    if (format != own)
+        return PLAT_INPUT_FAILED;
+    device->format = format;
+    return PLAT_INPUT_OK;
+}
+
+int PlatAcquire(PlatInputDevice* device)
+{
+    // A device is acquired only once it is set up.
+    if (device == nullptr || !device->levelSet || device->format < 0)
+        return PLAT_INPUT_FAILED;
+    if (device->acquired)
+        return PLAT_INPUT_OK;
+    if (device->kind == PLAT_DEVICE_MOUSE) {
+        // Motion reported from now on: forget what gathered before the acquisition.
+        SDL_PumpEvents();
+        SDL_GetRelativeMouseState(nullptr, nullptr);
+        device->wheel = 0;
+    }
+    device->acquired = true;
+    return PLAT_INPUT_OK;
+}
+
+int PlatUnacquire(PlatInputDevice* device)
+{
+    if (device == nullptr)
+        return PLAT_INPUT_FAILED;
+    device->acquired = false;
+    return PLAT_INPUT_OK;
+}
+
+int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
+{
+    if (device == nullptr || out == nullptr)
+        return PLAT_INPUT_FAILED;
+    if (!device->acquired)
+        return PLAT_INPUT_NOT_ACQUIRED;
+    if (bytes != FormatBytes(device->format))
+        return PLAT_INPUT_FAILED;
+    SDL_PumpEvents();
+    if (device->kind == PLAT_DEVICE_KEYBOARD) {
+        int count = 0;
+        const Uint8* down = SDL_GetKeyboardState(&count);
+        uint8_t keys[256] = {};
+        for (const KeyCode& key : keyCodes)
+            if (key.scancode < count && down[key.scancode])
+                keys[key.code] = 0x80;
+        std::memcpy(out, keys, sizeof keys);
+        return PLAT_INPUT_OK;
+    }
+    int x = 0;
+    int y = 0;
+    Uint32 buttons = SDL_GetRelativeMouseState(&x, &y);
+    struct {
+        int32_t lX, lY, lZ;
+        uint8_t buttons[4];
+    } mouse = {x, y, device->wheel, {}};
+    static_assert(sizeof mouse == 16, "the mouse format is 16 bytes");
+    static const Uint32 buttonMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
+    for (int i = 0; i < 4; i++)
+        mouse.buttons[i] = (buttons & buttonMasks[i]) != 0 ? 0x80 : 0;
+    device->wheel = 0;
+    std::memcpy(out, &mouse, sizeof mouse);
+    return PLAT_INPUT_OK;
+}
