@@ -87,7 +87,8 @@ int Random(int range) {
     return static_cast<int>((seed / 65536) % 32768) % range;
 }
 
-bool DrawForest(const std::string& runDir, const std::string& path) {
+// The forest picture, or with closeUp a near view of both bikes (one from the side, one from behind).
+bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp) {
     Model* tree = LoadModel((runDir + "/tree1.wfm").c_str());
     Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
     Model* bike2 = LoadModel((runDir + "/bike.wfm").c_str());
@@ -117,13 +118,22 @@ bool DrawForest(const std::string& runDir, const std::string& path) {
     enemy1.model = bike;
     enemy1.pos = {-1.5f, 0, 9};
     enemy1.angle = 40;
+    if (closeUp) {
+        enemy1.pos = {-1.6f, 0, 5};
+        enemy1.angle = -256;
+    }
     Instance enemy2{};
     enemy2.model = bike2;
     enemy2.pos = {3.5f, 0, 13};
     enemy2.angle = 256;
+    if (closeUp) {
+        enemy2.pos = {1.8f, 0, 5.5f};
+        enemy2.angle = 0;
+    }
     Instance bullet{};
     bullet.model = shot;
-    bullet.pos = {0.6f, 0, 5};
+    bullet.pos = {0.6f, 0, 8};
+    if (closeUp) bullet.pos = {0, 0.8f, 6};
     for (Instance* i : {&enemy1, &enemy2, &bullet}) PlaceInstance(i);
 
     SetLightDirection(0, -1, 0);
@@ -137,7 +147,9 @@ bool DrawForest(const std::string& runDir, const std::string& path) {
     BuildViewMatrix(&view, 0, 0, 0, 0, 0, 1);
     SetViewMatrix(&view);
     BeginPicture();
-    for (Instance& t : trees) DrawInstance(&t);
+    if (!closeUp) {
+        for (Instance& t : trees) DrawInstance(&t);
+    }
     for (Instance* i : {&enemy1, &enemy2, &bullet}) DrawInstance(i);
     const bool saved = SavePicture(path);
     for (Model* m : {tree, bike, bike2, shot}) FreeModel(m);
@@ -191,7 +203,7 @@ int main(int argc, char** argv) {
     BuildTrigTables();
     const std::string runDir = argv[1];
     const std::string outDir = argv[2];
-    if (!DrawForest(runDir, outDir + "/forest.png")) {
+    if (!DrawForest(runDir, outDir + "/forest.png", false) || !DrawForest(runDir, outDir + "/bikes.png", true)) {
         std::fprintf(stderr, "vbpictures: the forest picture failed\n");
         return 1;
     }
