@@ -105,6 +105,7 @@ TEST_F(Crash, LastLifeEndsTheGame)
         Rider().score = c.score;
         highScore = c.highScoreBefore;
         BeginCrash(3.5f);
+        PlayEffect(SOUND_ENGINE, 1);
         for (int frame = 0; frame < 31; ++frame) {
             Step();
         }
@@ -112,6 +113,10 @@ TEST_F(Crash, LastLifeEndsTheGame)
         EXPECT_EQ(Rider().score, c.scoreAfter);
         EXPECT_EQ(highScore, c.highScoreAfter);
         EXPECT_EQ(screenRoutine, c.over ? TitleScreen : nullptr) << "lives " << c.lives;
+        EXPECT_EQ(Effect(SOUND_ENGINE)->playing, !c.over) << "lives " << c.lives;
+        EXPECT_EQ(dbl::CallsStartingWith("StopSoundBuffer").size(), c.over ? 1u : 0u);
+        EXPECT_EQ(Effect(SOUND_GAME_OVER)->plays, c.over ? 1 : 0) << "lives " << c.lives;
+        EXPECT_FALSE(Effect(SOUND_GAME_OVER)->looping);
     }
 }
 

@@ -16,7 +16,10 @@
 #include "game/random.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/test/double.h"
+#include "platform/test/double_sound.h"
 #include "shell/app.h"
+#include "sound/sound.h"
 
 // A model of the given vertices and no faces, with a chosen bounding radius.
 struct TestModel {
@@ -94,6 +97,18 @@ protected:
         screenRoutine = nullptr;
         SeedRandom(12345);
 
+        // Every effect slot holds a buffer of the double, so the effects a step plays can be read back.
+        for (SoundSlot& slot : soundSlots) {
+            slot.buffer = nullptr;
+        }
+        dbl::ResetSoundDouble();
+        dbl::ResetCore();
+        directSound = PlatOpenSoundDevice();
+        for (SoundSlot& slot : soundSlots) {
+            slot.buffer = PlatCreateSoundBuffer(directSound, 100);
+        }
+        dbl::calls.clear();
+
         bikeCount = 3;
         player = &bikes[0];
         Bike& rider = bikes[0];
@@ -105,7 +120,18 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        for (SoundSlot& slot : soundSlots) {
+            slot.buffer = nullptr;
+        }
+        directSound = nullptr;
+        dbl::ResetSoundDouble();
+    }
+
     static Bike& Rider() { return bikes[0]; }
+
+    static PlatSoundBuffer* Effect(int slot) { return soundSlots[slot].buffer; }
 
     // One player step through its current control routine.
     static void Step() { Rider().update(&Rider()); }

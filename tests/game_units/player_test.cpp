@@ -58,6 +58,29 @@ TEST_F(PlayerStep, EngineNoteFollowsSpeedAfterDrag)
     EXPECT_EQ(enginePitch, 11150);
 }
 
+TEST_F(PlayerStep, EngineNoteIsSentOnlyWhenItsWholeHertzChange)
+{
+    Step();
+    EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency"), std::vector<std::string>{"SetSoundBufferFrequency #7 12025"});
+    Step();
+    EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency").size(), 1u) << "unchanged at rest";
+
+    // Up to top speed and back down: a frequency goes out exactly in the frames whose pitch changed.
+    int changes = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        Hold(DIK_9, frame < 100);
+        const int32_t before = enginePitch;
+        Step();
+        if (enginePitch != before) {
+            ++changes;
+            EXPECT_EQ(Effect(SOUND_ENGINE)->frequency, static_cast<uint32_t>(enginePitch)) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(changes, 50);
+    EXPECT_LT(changes, 200);
+    EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency").size(), 1u + changes);
+}
+
 TEST_F(PlayerStep, MovesAlongPreviousFacingAndViewsFromBeforeTheStep)
 {
     Rider().pos = Vec3{1.0f, 0.0f, 2.0f};
@@ -181,6 +204,7 @@ TEST_F(PlayerStep, CoastFromTopSpeedStartsNextZoneInSixteenthStep)
         EXPECT_EQ(Rider().instance.model, nullptr) << "step " << step;
         EXPECT_EQ(Rider().shotTimer, 30);
     }
+    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 0);
     Step();
     EXPECT_LT(Rider().speed, 0.2f);
     EXPECT_EQ(zone, 2);
@@ -188,6 +212,7 @@ TEST_F(PlayerStep, CoastFromTopSpeedStartsNextZoneInSixteenthStep)
     EXPECT_EQ(bikes[1].instance.model, bikeModel);
     EXPECT_EQ(bikes[2].instance.model, bikeModel2);
     EXPECT_EQ(Rider().instance.model, shotModel) << "fire held in the step that starts the zone launches";
+    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 1);
 
     // From the next step the bike rides normally with its remaining speed.
     const float remaining = Rider().speed;
@@ -227,6 +252,8 @@ TEST_F(PlayerStep, ShotFliesThirtyFramesAndTheNextLeavesThirtyTwoAfter)
     EXPECT_EQ(launches[1], 33);
     EXPECT_EQ(launches[2], 65);
     EXPECT_EQ(moves, 30 * 2 + 5);
+    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 3);
+    EXPECT_FALSE(Effect(SOUND_FIRE)->looping);
 }
 
 TEST_F(PlayerStep, ShotFollowsTheBikesCurrentFacing)

@@ -56,6 +56,7 @@ TEST_F(ShotHit, BoxAlongTheEnemysTravelGrownByTheShotRadius)
         EXPECT_EQ(enemy.instance.model == nullptr, c.hit) << what << " at " << c.shot.x << "," << c.shot.z;
         EXPECT_EQ(Rider().instance.model == nullptr, c.hit) << what << " at " << c.shot.x << "," << c.shot.z;
         EXPECT_EQ(Rider().score, c.hit ? 100 + 4800 : 100) << what;
+        EXPECT_EQ(Effect(SOUND_HIT)->plays, c.hit ? 1 : 0) << what;
     }
 }
 
@@ -89,6 +90,7 @@ TEST_F(ShotHit, EnemyTwoIsTestedFirstAndDeadEnemiesNotAtAll)
         EXPECT_EQ(bikes[2].instance.model != nullptr, c.twoLeft);
         EXPECT_EQ(Rider().instance.model != nullptr, c.shotLeft);
         EXPECT_EQ(Rider().score, c.shotLeft ? 100 : 100 + 4800);
+        EXPECT_EQ(Effect(SOUND_HIT)->plays, c.shotLeft ? 0 : 1);
     }
 }
 
