@@ -1,0 +1,40 @@
+# Shared by scripts/play and scripts/test: the Debian packages the game needs, and configuring and building it.
+
+VB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VB_PACKAGES=(cmake g++ pkg-config libsdl2-dev libopenal-dev libgl-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils
+             libstb-dev sox imagemagick openbox libgtest-dev libgmock-dev libbenchmark-dev)
+
+# Installs what is missing when run as root; otherwise names the command to run and fails.
+vb_packages() {
+    local missing=()
+    for package in "${VB_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} = 0 ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "These Debian packages are missing. Install them with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q && apt-get install -y -q "${missing[@]}" </dev/null
+}
+
+# Configures and builds into a folder: vb_build <folder> [cmake options...] [-- targets...]
+vb_build() {
+    local dir=$1
+    shift
+    local options=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    [ "${1:-}" = -- ] && shift
+    local targets=()
+    for target in "$@"; do
+        targets+=(--target "$target")
+    done
+    cmake -S "$VB_ROOT" -B "$dir" -G "Unix Makefiles" "${options[@]}" >/dev/null &&
+        cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
