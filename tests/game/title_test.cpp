@@ -1,0 +1,215 @@
+// The title screen: its five lines, the oscillators' bounds, the start triggers and F12.
+#include <cmath>
+#include <string>
+
+#include "engine/font.h"
+#include "game/player.h"
+#include "game/setup.h"
+#include "game/title.h"
+#include "game/world.h"
+#include "input/input.h"
+#include "platform/test/double_input.h"
+#include "platform/test/double_shell.h"
+#include "shell/app.h"
+#include "world_fixture.h"
+
+namespace {
+
+class Title : public GameWorld {};
+
+float Centred(const char* text) { return -(TextWidth(text, glyphs) * 0.5f); }
+
+TEST_F(Title, DrawsFiveCentredLinesAtTheDepthsFromBeforeTheStep)
+{
+    highScore = 0;
+    TitleScreen();
+    ASSERT_EQ(endedFrames, 1);
+    std::vector<DrawnLine> lines = DrawnLines();
+    struct Expected {
+        const char* text;
+        float y, z;
+    };
+    const Expected expected[] = {
+        {"Vollenbrak 3d", -3.3f, 3.3f},
+        {"Accelerate to Play Easy", -0.5f, 6.2f},
+        {"Fire to Play Hard", 0.5f, 6.2f},
+        {"by Kestrelvane", 1.9f, 8.0f},
+        {"High score 0", 5.0f, 6.0f},
+    };
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(lines[i].text, GlyphsOf(expected[i].text));
+        EXPECT_EQ(lines[i].x, Centred(expected[i].text));
+        EXPECT_EQ(lines[i].y, expected[i].y);
+        EXPECT_EQ(lines[i].z, expected[i].z);
+    }
+
+    // The second frame draws with the values that the first frame's step produced.
+    const float title = titleDepth, prompt = promptDepth, credit = creditDepth;
+    highScore = -42;
+    drawnGlyphs.clear();
+    TitleScreen();
+    lines = DrawnLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].z, title);
+    EXPECT_EQ(lines[1].z, prompt);
+    EXPECT_EQ(lines[2].z, prompt);
+    EXPECT_EQ(lines[3].z, credit);
+    EXPECT_EQ(lines[4].text, "Highscore42");  // the minus sign has no glyph
+    EXPECT_EQ(lines[4].z, 6.0f);
+}
+
+struct OscillatorCase {
+    const char* name;
+    float* value;
+    float* step;
+    float start;
+    float startStep;
+    float expectValue;
+    bool turns;
+};
+
+class TitleOscillator : public Title, public ::testing::WithParamInterface<OscillatorCase> {};
+
+TEST_P(TitleOscillator, TurnsAtItsBounds)
+{
+    const OscillatorCase& c = GetParam();
+    *c.value = c.start;
+    *c.step = c.startStep;
+    TitleScreen();
+    EXPECT_EQ(*c.value, c.expectValue);
+    EXPECT_EQ(*c.step, c.turns ? -c.startStep : c.startStep);
+}
+
+const float BELOW_TEN = std::nextafter(10.0f, 0.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, TitleOscillator,
+    ::testing::Values(
+        // Starting on the lower bound, the first step leaves it without turning.
+        OscillatorCase{"TitleDepthLeavesItsLowerBound", &titleDepth, &titleDepthStep, 3.3f, 0.03f, 3.3f + 0.03f, false},
+        // The value goes beyond the bound for a frame; it is not clamped.
+        OscillatorCase{"GlowAOvershootsOne", &glowA, &glowAStep, 0.99f, 0.09f, 0.99f + 0.09f, true},
+        OscillatorCase{"GlowCUndershootsZero", &glowC, &glowCStep, 0.01f, -0.02f, 0.01f - 0.02f, true},
+        // The exact sum stays below 10, but the stored value rounds up to 10: the upper bound tests the stored value.
+        OscillatorCase{"UpperBoundTestsTheStoredValue", &promptDepth, &promptDepthStep, BELOW_TEN, 6e-7f, 10.0f, true},
+        OscillatorCase{"UpperBoundNotReached", &promptDepth, &promptDepthStep, BELOW_TEN, 4e-7f, BELOW_TEN, false},
+        // The exact sum reaches 3.9, but the stored value rounds back above it: the lower bound tests the exact sum.
+        OscillatorCase{"LowerBoundTestsTheExactSum", &creditDepth, &creditDepthStep, 3.9f, -1e-7f, 3.9f, true},
+        // Below its range, glowB turns on every step.
+        OscillatorCase{"GlowBBelowItsRange", &glowB, &glowBStep, 0.0f, 0.06f, 0.06f, true},
+        OscillatorCase{"GlowBAtItsTop", &glowB, &glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
+    [](const ::testing::TestParamInfo<OscillatorCase>& info) { return std::string(info.param.name); });
+
+// From the start values: the frame in which each oscillator first turns.
+TEST_F(Title, OscillatorsFromTheirStartValues)
+{
+    struct Turn {
+        const char* name;
+        float* step;
+        int frame;
+    };
+    const Turn turns[] = {
+        {"glowA", &glowAStep, 12},  // 0.99 then 1.08
+        {"glowB", &glowBStep, 7},   // from 0.5: 0.86 then 0.92
+        {"glowC", &glowCStep, 51},  // a little above 0 after 50 frames
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        ResetTitleAnimation();
+        const float first = *t.step;
+        int frame = 0;
+        while (*t.step == first && frame < 1000) {
+            TitleScreen();
+            ++frame;
+        }
+        EXPECT_EQ(frame, t.frame);
+    }
+
+    // glowB starts inside its range and sweeps all of it.
+    ResetTitleAnimation();
+    float lowest = glowB, highest = glowB;
+    for (int frame = 0; frame < 100; ++frame) {
+        TitleScreen();
+        lowest = std::fmin(lowest, glowB);
+        highest = std::fmax(highest, glowB);
+    }
+    EXPECT_LE(lowest, 0.1f);
+    EXPECT_GE(highest, 0.9f);
+    EXPECT_GT(lowest, 0.0f);
+    EXPECT_LT(highest, 1.0f);
+}
+
+struct TriggerCase {
+    const char* name;
+    bool button0, button1, key9, space;
+    BikeRoutine scheme;  // none: no game is prepared
+    int32_t zone;
+    int32_t bonus;
+};
+
+class TitleTrigger : public Title, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TitleTrigger, LastTriggerDownDecides)
+{
+    const TriggerCase& c = GetParam();
+    zone = 77;
+    zonesBeforeBonus = -3;
+    zoneBonus = 5;
+    treeCount = 44;
+    bikes[0].update = nullptr;
+    dbl::heldKeys[DIK_9] = c.key9 ? 0x80 : 0;
+    dbl::heldKeys[DIK_SPACE] = c.space ? 0x80 : 0;
+    dbl::heldMouse.buttons[0] = c.button0 ? 0x80 : 0;
+    dbl::heldMouse.buttons[1] = c.button1 ? 0x80 : 0;
+
+    TitleScreen();
+
+    EXPECT_EQ(endedFrames, 1);
+    EXPECT_EQ(bikes[0].update, c.scheme);
+    if (!c.scheme) {
+        EXPECT_EQ(screenRoutine, nullptr);
+        EXPECT_EQ(zone, 77);
+        EXPECT_EQ(treeCount, 44);
+        return;
+    }
+    EXPECT_EQ(screenRoutine, NewGame);
+    EXPECT_EQ(zone, c.zone);
+    EXPECT_EQ(zonesBeforeBonus, 1);
+    EXPECT_EQ(zoneBonus, c.bonus);
+    EXPECT_EQ(treeCount, c.zone * 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, TitleTrigger,
+    ::testing::Values(TriggerCase{"None", false, false, false, false, nullptr, 0, 0},
+                      TriggerCase{"Button0IsMouseEasy", true, false, false, false, PlayerMouse, 0, 0},
+                      TriggerCase{"Button1IsMouseHard", false, true, false, false, PlayerMouse, 9, 96000},
+                      TriggerCase{"Key9IsKeyboardEasy", false, false, true, false, PlayerKeyboard, 0, 0},
+                      TriggerCase{"SpaceIsKeyboardHard", false, false, false, true, PlayerKeyboard, 9, 96000},
+                      TriggerCase{"Button1AndSpace", false, true, false, true, PlayerKeyboard, 9, 96000},
+                      TriggerCase{"Key9AfterButton1", false, true, true, false, PlayerKeyboard, 0, 0},
+                      TriggerCase{"BothButtons", true, true, false, false, PlayerMouse, 9, 96000},
+                      TriggerCase{"All", true, true, true, true, PlayerKeyboard, 9, 96000}),
+    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Title, F12PostsQuitAndTheFrameGoesOn)
+{
+    for (bool withTrigger : {false, true}) {
+        SCOPED_TRACE(withTrigger ? "with key 9" : "alone");
+        dbl::shell.messages.clear();
+        endedFrames = 0;
+        screenRoutine = TitleScreen;
+        dbl::HoldKeys({DIK_F12});
+        if (withTrigger) dbl::HoldKeys({DIK_F12, DIK_9});
+        TitleScreen();
+        ASSERT_EQ(dbl::shell.messages.size(), 1u);
+        EXPECT_EQ(dbl::shell.messages[0].kind, PLAT_MSG_QUIT);
+        EXPECT_EQ(dbl::shell.messages[0].exitCode, 0);
+        EXPECT_EQ(endedFrames, 1);
+        EXPECT_EQ(screenRoutine, withTrigger ? NewGame : TitleScreen);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The reset game world, the recording back end and the double's devices shared by the game tests.
+#include "world_fixture.h"
+
+#include <cstring>
+
+#include "engine/backend.h"
+#include "engine/clip.h"
+#include "engine/font.h"
+#include "engine/instance.h"
+#include "engine/light.h"
+#include "engine/matrix.h"
+#include "game/enemy.h"
+#include "game/frame.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/title.h"
+#include "game/world.h"
+#include "input/input.h"
+#include "platform/test/double.h"
+#include "platform/test/double_input.h"
+#include "platform/test/double_shell.h"
+#include "platform/test/double_sound.h"
+#include "shell/app.h"
+#include "sound/sound.h"
+
+std::vector<DrawnGlyph> drawnGlyphs;
+int endedFrames;
+
+Mesh::Mesh(const std::vector<Vec3>& points, Vec3 normal, float radius, bool withFace)
+{
+    for (const Vec3& p : points) {
+        Vertex v{};
+        v.pos = p;
+        vertices.push_back(v);
+        VertexNormal n{};
+        n.normal = normal;
+        n.worldNormal = normal;
+        normals.push_back(n);
+    }
+    model.vertices = vertices.data();
+    model.normals = normals.data();
+    model.vertexCount = static_cast<int32_t>(vertices.size());
+    model.radius = radius;
+    if (withFace) {
+        for (int i = 0; i < 3; ++i) {
+            cornerRefs.push_back(&vertices[i]);
+            normalRefs.push_back(&normals[i]);
+        }
+        face.vertexRefs = cornerRefs.data();
+        face.normalRefs = normalRefs.data();
+        face.cornerCount = 3;
+        face.colour = Colour{1.0f, 1.0f, 1.0f};
+        model.faces = &face;
+        model.faceCount = 1;
+    }
+}
+
+namespace {
+
+char GlyphCharacter(int index)
+{
+    if (index < 10) return static_cast<char>('0' + index);
+    if (index < 36) return static_cast<char>('A' + index - 10);
+    return static_cast<char>('a' + index - 36);
+}
+
+// Glyph vertex 0 sits at the glyph's left edge, so its camera-space position tells where the glyph went.
+void RecordPlain(Model* model, Face*)
+{
+    for (int i = 0; i < MAX_GLYPHS; ++i) {
+        if (glyphs[i].model == model) {
+            const Vec3& eye = model->vertices[0].eye;
+            drawnGlyphs.push_back(DrawnGlyph{GlyphCharacter(i), -eye.x, eye.y, eye.z});
+            return;
+        }
+    }
+    ADD_FAILURE() << "a plain polygon of a model that is no glyph";
+}
+
+void IgnoreShaded(Model*, Face*) {}
+void IgnoreClear(float, float, float) {}
+void CountFrame() { ++endedFrames; }
+
+}  // namespace
+
+std::vector<DrawnLine> DrawnLines()
+{
+    std::vector<DrawnLine> lines;
+    for (const DrawnGlyph& g : drawnGlyphs) {
+        if (lines.empty() || lines.back().y != g.y || lines.back().z != g.z)
+            lines.push_back(DrawnLine{"", g.x, g.y, g.z});
+        lines.back().text += g.c;
+    }
+    return lines;
+}
+
+std::string GlyphsOf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if ((c >= '0' && c <= ':') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c == ':' ? 'A' : c;
+    }
+    return out;
+}
+
+void GameWorld::SetUpTestSuite()
+{
+    BuildTrigTables();
+    InitClipper();
+}
+
+void GameWorld::SetUp()
+{
+    dbl::ResetCore();
+    dbl::tickStep = 1;
+    dbl::ResetShellDouble();
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    directInput = nullptr;
+    keyboardDevice = nullptr;
+    mouseDevice = nullptr;
+    ASSERT_EQ(InitInput(), 0);
+    ASSERT_EQ(InitSound(), 0);
+    for (SoundSlot& slot : soundSlots) slot.buffer = PlatCreateSoundBuffer(directSound, 100);
+
+    renderBackend.plainPolygon = RecordPlain;
+    renderBackend.shadedPolygon = IgnoreShaded;
+    renderBackend.clearColour = IgnoreClear;
+    renderBackend.endFrame = CountFrame;
+    drawnGlyphs.clear();
+    endedFrames = 0;
+
+    const Vec3 across = {1.0f, 0.0f, 0.0f};
+    for (int i = 0; i < MAX_GLYPHS; ++i) {
+        glyphMeshes.push_back(new Mesh({{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}}, across, 1.0f, true));
+        glyphs[i].model = &glyphMeshes.back()->model;
+    }
+    tree = new Mesh({{0.0f, 3.0f, 0.0f}, {0.5f, 0.0f, 0.0f}}, across, 3.0f, false);
+    shot = new Mesh({{0.0f, 0.0f, 0.25f}}, across, 0.25f, false);
+    bike = new Mesh({{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, across, 2.5f, false);
+    bike2 = new Mesh({{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, across, 2.5f, false);
+    treeModel = &tree->model;
+    shotModel = &shot->model;
+    bikeModel = &bike->model;
+    bikeModel2 = &bike2->model;
+
+    std::memset(bikes, 0, sizeof bikes);
+    std::memset(trees, 0, sizeof trees);
+    std::memset(zoneLabel, 0, sizeof zoneLabel);
+    bikeCount = 0;
+    player = nullptr;
+    treeCount = 0;
+    zone = 0;
+    zoneLabelWidth = 0.0f;
+    zoneBonus = 0;
+    zonesBeforeBonus = 0;
+    zoneClear = 0;
+    crashTimer = 0;
+    highScore = 0;
+    enginePitch = 0;
+    ambientLevel = 0.1f;
+    fadeDistance = 20.0f;
+    f11WasDown = 0;
+    screenRoutine = nullptr;
+    SetCamera(&bikes[0]);
+    ResetTitleAnimation();
+    SeedRandom(2024);
+}
+
+void GameWorld::TearDown()
+{
+    for (int i = 0; i < MAX_GLYPHS; ++i) glyphs[i].model = nullptr;
+    for (Mesh* mesh : glyphMeshes) delete mesh;
+    glyphMeshes.clear();
+    delete tree;
+    delete shot;
+    delete bike;
+    delete bike2;
+    treeModel = shotModel = bikeModel = bikeModel2 = nullptr;
+    SelectBackend(BACKEND_NONE);
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    directInput = nullptr;
+    keyboardDevice = nullptr;
+    mouseDevice = nullptr;
+    directSound = nullptr;
+    for (SoundSlot& slot : soundSlots) slot.buffer = nullptr;
+}
+
+void GameWorld::StartRiding()
+{
+    bikeCount = 3;
+    player = &bikes[0];
+    Bike& rider = bikes[0];
+    rider.pos = Vec3{0.0f, 0.0f, 0.0f};
+    rider.dir = Vec3{0.0f, 0.0f, 1.0f};
+    rider.lives = 3;
+    rider.inControl = 1;
+    rider.update = PlayerKeyboard;
+    for (int slot = 1; slot < BIKE_SLOTS; ++slot) {
+        bikes[slot].update = EnemyUpdate;
+    }
+    bikes[1].instance.model = bikeModel;
+    bikes[2].instance.model = bikeModel2;
+    bikes[1].instance.pos = Vec3{10.0f, 0.0f, 150.0f};
+    bikes[2].instance.pos = Vec3{-10.0f, 0.0f, 150.0f};
+    std::strcpy(zoneLabel, "Zone 1");
+    zoneLabelWidth = TextWidth(zoneLabel, glyphs);
+    zone = 1;
+}
+
+PlatSoundBuffer* GameWorld::Sound(unsigned slot) { return soundSlots[slot].buffer; }
