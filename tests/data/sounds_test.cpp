@@ -54,31 +54,37 @@ TEST(Sounds, AreEightBitMonoPcmAt11025HzOfTheirLength) {
     }
 }
 
-// Levels: no sample at either rail, a peak loud enough to hear and alike across the one-shots, the engine
-// quieter since it plays all the time, and no offset from the centre value 128.
-TEST(Sounds, StayOffTheRailsWithBalancedPeaksAndNoOffset) {
+// Levels: no sample at either rail, no offset from the centre value 128, one-shots of like loudness (mean
+// square level) and the engine quieter, since it plays all the time.
+TEST(Sounds, StayOffTheRailsWithBalancedLevelsAndNoOffset) {
+    double quietest = 1e9, loudest = 0;
     for (const Effect& e : kEffects) {
         SCOPED_TRACE(e.file);
         Wave w(e.file);
         ASSERT_EQ(w.result, 0);
         ASSERT_GT(w.file.bytesInFile, 0u);
         int peak = 0;
-        double sum = 0;
+        double sum = 0, squares = 0;
         for (uint32_t i = 0; i < w.file.bytesInFile; ++i) {
             EXPECT_GT(w.file.data[i], 0) << "sample " << i;
             EXPECT_LT(w.file.data[i], 255) << "sample " << i;
             peak = std::max(peak, std::abs(w.At(i)));
             sum += w.At(i);
+            squares += w.At(i) * w.At(i);
         }
-        if (e.loops) {
-            EXPECT_GE(peak, 40);
-            EXPECT_LE(peak, 80);
-        } else {
-            EXPECT_GE(peak, 85);
-            EXPECT_LE(peak, 120);
-        }
+        EXPECT_LE(peak, 120);
         EXPECT_LT(std::fabs(sum / w.file.bytesInFile), 0.75);
+        const double level = std::sqrt(squares / w.file.bytesInFile);
+        if (e.loops) {
+            EXPECT_GE(level, 10);
+            EXPECT_LE(level, 30);
+        } else {
+            quietest = std::min(quietest, level);
+            loudest = std::max(loudest, level);
+        }
     }
+    EXPECT_GE(quietest, 18);
+    EXPECT_LE(loudest, 2 * quietest);
 }
 
 // A one-shot rises from silence and dies away to silence, so that neither end clicks.

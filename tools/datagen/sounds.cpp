@@ -29,9 +29,15 @@ double Time(int n) { return static_cast<double>(n) / kSampleRate; }
 // One-pole low-pass coefficient for a cut-off frequency.
 double LowPass(double hz) { return 1.0 - std::exp(-kTwoPi * hz / kSampleRate); }
 
-// Shapes a one-shot: a short rise, a smooth fall to silence at the end, no offset, a given peak (0..1).
-std::vector<uint8_t> Finish(Signal s, double rise, double fall, double peak) {
+// Shapes a one-shot: a short rise, a smooth fall to silence at the end, no offset, a given peak (0..1). A drive
+// above 0 rounds off the loudest moments first (a soft saturation), so that a short bang sounds as loud as a tune.
+std::vector<uint8_t> Finish(Signal s, double rise, double fall, double peak, double drive = 0) {
     const int n = static_cast<int>(s.size());
+    if (drive > 0) {
+        double loudest = 1e-12;
+        for (double v : s) loudest = std::max(loudest, std::fabs(v));
+        for (double& v : s) v = std::tanh(drive * v / loudest);
+    }
     Signal envelope(n, 1.0);
     const int up = std::max(1, Samples(rise));
     const int down = std::max(1, Samples(fall));
@@ -75,7 +81,7 @@ std::vector<uint8_t> Crash() {
         for (const auto& p : partials) v += p[1] * std::exp(-t / p[2]) * std::sin(kTwoPi * p[0] * t);
         s[i] = v;
     }
-    return Finish(s, 0.003, 0.08, 0.92);
+    return Finish(s, 0.003, 0.08, 0.92, 2.5);
 }
 
 std::vector<uint8_t> Fire() {
@@ -107,7 +113,7 @@ std::vector<uint8_t> ShotHitsTree() {
         v += 0.3 * std::exp(-t / 0.035) * (std::sin(kTwoPi * 480 * t) + std::sin(kTwoPi * 730 * t));
         s[i] = v;
     }
-    return Finish(s, 0.001, 0.04, 0.80);
+    return Finish(s, 0.001, 0.04, 0.85, 1.5);
 }
 
 std::vector<uint8_t> Explosion() {
@@ -130,7 +136,7 @@ std::vector<uint8_t> Explosion() {
         v += crackle;
         s[i] = v;
     }
-    return Finish(s, 0.004, 0.10, 0.92);
+    return Finish(s, 0.004, 0.10, 0.92, 2.5);
 }
 
 struct Note {
@@ -179,7 +185,7 @@ std::vector<uint8_t> ZoneFanfare() {
 std::vector<uint8_t> GameOver() {
     const std::vector<Note> notes = {
         {392.00, 0.00, 0.30}, {329.63, 0.30, 0.30}, {261.63, 0.60, 0.30}, {196.00, 0.90, 0.60}};
-    return Finish(Tune(notes, 1.5, Soft, -1.0), 0.002, 0.05, 0.72);
+    return Finish(Tune(notes, 1.5, Soft, -1.0), 0.002, 0.05, 0.45);
 }
 
 // The engine loop: 0.4 s, every component a whole number of periods of it (harmonics of 27.5 Hz, an amplitude
