@@ -112,7 +112,8 @@ void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     FILE* file = std::fopen(name.c_str(), "wb");
     if (!file)
         std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
