@@ -72,6 +72,13 @@ protected:
         SelectBackend(BACKEND_NONE);
     }
 
+    static void TearDownTestSuite()
+    {
+        FreeClipper();
+        FreeTrigTables();
+        dbl::ResetCore();
+    }
+
     void SetUp() override
     {
         std::memset(bikes, 0, sizeof bikes);
