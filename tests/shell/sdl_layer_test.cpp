@@ -163,6 +163,36 @@ TEST_F(SdlLayer, InputNeverQueuesAheadOfTheQuitMessage)
     PlatReleaseInputSystem(input);
 }
 
+TEST_F(SdlLayer, MouseMotionIsNotStoppedByTheScreenEdge)
+{
+    PlatInputSystem* input = PlatCreateInputSystem(appInstance, 0x500);
+    ASSERT_NE(input, nullptr);
+    PlatInputDevice* mouse = PlatCreateInputDevice(input, PLAT_DEVICE_MOUSE);
+    ASSERT_NE(mouse, nullptr);
+    PlatSetCooperativeLevel(mouse, nullptr, PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND);
+    PlatSetDataFormat(mouse, PLAT_FORMAT_MOUSE);
+    ASSERT_EQ(PlatAcquire(mouse), 0);
+    struct {
+        int32_t lX, lY, lZ;
+        uint8_t buttons[4];
+    } state;
+    ASSERT_EQ(PlatGetDeviceState(mouse, sizeof state, &state), 0);
+    // Three times the screen's width to the right, in steps, with messages taken in between as the loop does.
+    int32_t total = 0;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(std::system("xdotool mousemove_relative -- 320 0"), 0);
+        std::system("sleep 0.05");
+        PlatMessage message;
+        while (PlatPeekMessage(&message)) {
+        }
+        ASSERT_EQ(PlatGetDeviceState(mouse, sizeof state, &state), 0);
+        total += state.lX;
+    }
+    EXPECT_EQ(total, 1920);
+    PlatReleaseInputDevice(mouse);
+    PlatReleaseInputSystem(input);
+}
+
 TEST_F(SdlLayer, TicksAdvanceInMilliseconds)
 {
     uint32_t start = PlatGetTickCount();
