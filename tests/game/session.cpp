@@ -1,0 +1,246 @@
+// Whole game sessions in-process over the double, recorded input files and the world-state dump.
+#include "session.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/backend.h"
+#include "engine/clip.h"
+#include "engine/matrix.h"
+#include "game/crash.h"
+#include "game/frame.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/setup.h"
+#include "game/title.h"
+#include "game/world.h"
+#include "input/input.h"
+#include "platform/test/double.h"
+#include "platform/test/double_input.h"
+#include "platform/test/double_shell.h"
+#include "platform/test/double_sound.h"
+#include "shell/app.h"
+#include "shell/data.h"
+#include "sound/sound.h"
+
+namespace {
+
+const char* const DATA_FILES[] = {"tree1.wfm", "project.wfm", "bike.wfm", "alphabet.wfm", "1.wav", "2.wav",
+                                  "3.wav",     "4.wav",       "5.wav",    "6.wav",        "7.wav"};
+const char* const WRITTEN_FILES[] = {"highscore.dat", "settings.dat"};
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    return static_cast<bool>(out);
+}
+
+std::string Here()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+}  // namespace
+
+const char* ScreenName(void (*routine)())
+{
+    if (routine == TitleScreen) return "title";
+    if (routine == NewGame) return "newgame";
+    if (routine == GameFrame) return "game";
+    return "none";
+}
+
+bool WriteInputFile(const std::string& path, const std::vector<InputFrame>& frames)
+{
+    std::ofstream out(path);
+    if (!out) return false;
+    out << "# frames keys lX buttons: one line per run of equal input frames\n";
+    for (size_t i = 0; i < frames.size();) {
+        size_t run = 1;
+        while (i + run < frames.size() && frames[i + run] == frames[i]) ++run;
+        const InputFrame& f = frames[i];
+        std::string keys;
+        for (int key : f.keys) keys += Format("%s%02x", keys.empty() ? "" : ",", key);
+        out << run << ' ' << (keys.empty() ? "-" : keys) << ' ' << f.lX << ' ' << Format("%x", f.buttons) << '\n';
+        i += run;
+    }
+    return static_cast<bool>(out);
+}
+
+bool ReadInputFile(const std::string& path, std::vector<InputFrame>* frames)
+{
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        long run = 0;
+        std::string keys, buttons;
+        InputFrame f;
+        if (!(fields >> run >> keys >> f.lX >> buttons) || run <= 0) return false;
+        if (keys != "-") {
+            std::istringstream codes(keys);
+            std::string code;
+            while (std::getline(codes, code, ',')) f.keys.push_back(static_cast<int>(std::stoul(code, nullptr, 16)));
+        }
+        f.buttons = static_cast<int>(std::stoul(buttons, nullptr, 16));
+        frames->insert(frames->end(), static_cast<size_t>(run), f);
+    }
+    return true;
+}
+
+Session::Session(uint32_t seed)
+{
+    dbl::ResetCore();
+    dbl::tickStep = 1;
+    dbl::ResetShellDouble();
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    directInput = nullptr;
+    keyboardDevice = nullptr;
+    mouseDevice = nullptr;
+
+    // A private copy of the data set, without any best score or settings left by someone's game.
+    char folder[] = "/tmp/vbsessionXXXXXX";
+    if (mkdtemp(folder)) folder_ = folder;
+    for (const char* name : DATA_FILES) CopyFile(std::string(VB_DATA_DIR) + "/" + name, folder_ + "/" + name);
+
+    std::memset(bikes, 0, sizeof bikes);
+    std::memset(trees, 0, sizeof trees);
+    bikeCount = 0;
+    player = nullptr;
+    treeCount = 0;
+    zone = 0;
+    zoneClear = 0;
+    crashTimer = 0;
+    enginePitch = 0;
+    f11WasDown = 0;
+    SetViewMatrix(nullptr);
+
+    const std::string back = Here();
+    InitInput();
+    InitClipper();
+    BuildTrigTables();
+    if (chdir(folder_.c_str()) == 0) {
+        LoadGameData();
+        InitSound();
+        LoadSounds();
+        if (chdir(back.c_str()) != 0) std::perror("chdir");
+    }
+    SelectBackend(BACKEND_NONE);
+    SeedRandom(seed);
+    screenRoutine = TitleScreen;
+}
+
+Session::~Session()
+{
+    const std::string back = Here();
+    if (chdir(folder_.c_str()) == 0) {
+        SaveGameData();
+        if (chdir(back.c_str()) != 0) std::perror("chdir");
+    }
+    dbl::RunAtExit();
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    for (const char* name : DATA_FILES) std::remove((folder_ + "/" + name).c_str());
+    for (const char* name : WRITTEN_FILES) std::remove((folder_ + "/" + name).c_str());
+    rmdir(folder_.c_str());
+}
+
+bool Session::Frame(const InputFrame& input)
+{
+    dbl::heldKeys.fill(0);
+    for (int key : input.keys) dbl::heldKeys[key & 0xFF] = 0x80;
+    dbl::heldMouse = dbl::Mouse(input.lX, 0, input.buttons & 1 ? 0x80 : 0, input.buttons & 2 ? 0x80 : 0,
+                                input.buttons & 4 ? 0x80 : 0, input.buttons & 8 ? 0x80 : 0);
+    lastScreen_ = screenRoutine;
+    screenRoutine();
+    ++frames_;
+    NoteEvents();
+    if (dumpEvery_ > 0 && frames_ % dumpEvery_ == 0) DumpState();
+    for (const PlatMessage& m : dbl::shell.messages)
+        if (m.kind == PLAT_MSG_QUIT) return false;
+    return true;
+}
+
+void Session::NoteEvents()
+{
+    const int f = frames_;
+    if (lastScreen_ == NewGame) {
+        ++events_.newGames;
+        dump_ += Format("%6d new game: zone %d, %d trees, %s\n", f, zone, treeCount,
+                        bikes[0].update == PlayerMouse ? "mouse" : "keyboard");
+    }
+    if (lastScreen_ == GameFrame) {
+        if (player->update == CrashUpdate && !lastCrashing_) {
+            ++events_.crashes;
+            dump_ += Format("%6d crash at %.9g,%.9g speed %.9g\n", f, player->pos.x, player->pos.z, player->speed);
+        }
+        for (int slot = 1; slot <= 2; ++slot) {
+            if (lastLive_[slot] && !bikes[slot].instance.model) {
+                ++events_.enemiesShot[slot];
+                dump_ += Format("%6d enemy %d shot, score %d\n", f, slot, player->score);
+            }
+        }
+        if (zone != lastZone_) {
+            ++events_.zoneStarts;
+            dump_ += Format("%6d zone %d: %d trees, score %d\n", f, zone, treeCount, player->score);
+        }
+        if (player->lives != lastLives_) dump_ += Format("%6d lives %d\n", f, player->lives);
+        if (screenRoutine == TitleScreen) {
+            if (player->lives == 0) {
+                ++events_.gamesOver;
+                dump_ += Format("%6d game over: %d points, high score %d\n", f, player->score, highScore);
+            } else {
+                ++events_.escapes;
+                dump_ += Format("%6d escape to the title\n", f);
+            }
+        }
+    }
+    lastZone_ = zone;
+    lastLives_ = player ? player->lives : 0;
+    lastCrashing_ = player && player->update == CrashUpdate;
+    for (int slot = 1; slot <= 2; ++slot) lastLive_[slot] = bikes[slot].instance.model != nullptr;
+}
+
+void Session::DumpState()
+{
+    dump_ += Format("%6d %s zone=%d trees=%d clear=%d crashTimer=%d high=%d ambient=%.9g fade=%.9g\n", frames_,
+                    ScreenName(screenRoutine), zone, treeCount, zoneClear, crashTimer, highScore, ambientLevel,
+                    fadeDistance);
+    if (!player) return;
+    const Bike& p = *player;
+    dump_ += Format("       player pos=%.9g,%.9g,%.9g dir=%.9g,%.9g,%.9g speed=%.9g heading=%d\n", p.pos.x, p.pos.y,
+                    p.pos.z, p.dir.x, p.dir.y, p.dir.z, p.speed, p.heading);
+    dump_ += Format("       lives=%d score=%d inControl=%d shot=%s,%.9g,%.9g,%.9g shotTimer=%d\n", p.lives, p.score,
+                    p.inControl, p.instance.model ? "flying" : "none", p.instance.pos.x, p.instance.pos.y,
+                    p.instance.pos.z, p.shotTimer);
+    for (int slot = 1; slot <= 2; ++slot) {
+        const Bike& e = bikes[slot];
+        dump_ += Format("       enemy%d %s pos=%.9g,%.9g,%.9g dir=%.9g,%.9g,%.9g angle=%d\n", slot,
+                        e.instance.model ? "live" : "dead", e.instance.pos.x, e.instance.pos.y, e.instance.pos.z,
+                        e.dir.x, e.dir.y, e.dir.z, e.instance.angle);
+    }
+}
