@@ -112,5 +112,38 @@ finish $first
 [ "$code" = 0 ] || fail "the first instance ended with $code, expected 0"
 [ "$(stat -c %s "$dir/highscore.dat" 2>/dev/null)" = 4 ] || fail "the first instance did not save"
 
+echo "== with a window manager: minimised, the game stands still; a second start brings it back"
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    dir=$(folder managed)
+    (cd "$dir" && exec "$game") &
+    first=$!
+    if wait_window; then
+        window=$(xdotool search --name '^Vollenbrak 3d$')
+        xdotool windowminimize "$window"
+        sleep 1
+        xprop -id "$window" WM_STATE | grep -q Iconic || fail "the window did not minimise"
+        press_f12
+        sleep 0.5
+        kill -0 $first 2>/dev/null || fail "F12 was read while minimised"
+        (cd "$dir" && exec "$game") &
+        finish $!
+        [ "$code" = 1 ] || fail "the second start ended with $code, expected 1"
+        sleep 1
+        xprop -id "$window" WM_STATE | grep -q Normal || fail "the second start did not bring the game back"
+        press_f12
+    else
+        fail "no window appeared"
+    fi
+    finish $first
+    [ "$code" = 0 ] || fail "the game ended with $code, expected 0"
+    kill $wm
+    wait $wm 2>/dev/null
+else
+    echo "openbox is not installed: skipped"
+fi
+
 echo "== $failures failure(s)"
 [ $failures = 0 ]
