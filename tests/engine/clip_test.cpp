@@ -141,6 +141,36 @@ TEST_F(ClipTest, NewCornersGoFromTheOutsideCornerTowardsTheInsideOne)
     }
 }
 
+TEST_F(ClipTest, CutCornerIsComputedFromTheOutsideCorner)
+{
+    // Numbers for which "outside + (inside - outside) t" and "inside + (outside - inside) t'" round differently.
+    const Corner outside{-0.0598559231f, 0.0746679455f, 0.430410683f, 0.588640153f};
+    const Corner inside{0.0629216284f, 0.143470541f, 2.31867981f, 0.923969805f};
+    const Plane& p = clipPlanes[4];
+    float dOut = p.a * outside.x + p.b * outside.y + p.c * outside.z + p.d;
+    float dIn = p.a * inside.x + p.b * inside.y + p.c * inside.z + p.d;
+    float t = dOut / (dOut - dIn);
+    const float expected[4] = {outside.x + (inside.x - outside.x) * t, outside.y + (inside.y - outside.y) * t,
+                               outside.z + (inside.z - outside.z) * t,
+                               outside.light + (inside.light - outside.light) * t};
+    float tReversed = dIn / (dIn - dOut);
+    ASSERT_NE(expected[2], inside.z + (outside.z - inside.z) * tReversed);
+
+    // The edge runs inside -> outside here, and outside -> inside in the reversed face.
+    for (bool reversed : {false, true}) {
+        TestFace t3(reversed ? std::vector<Corner>{outside, inside, {0, 0.1f, 2, 1}}
+                             : std::vector<Corner>{inside, outside, {0, 0.1f, 2, 1}});
+        ClipFace(&t3.face);
+        ASSERT_EQ(clipResult->cornerCount, 4);
+        const Vertex* cut = clipResult->vertexRefs[reversed ? 0 : 1];
+        ASSERT_FALSE(t3.Owns(cut));
+        EXPECT_EQ(cut->eye.x, expected[0]);
+        EXPECT_EQ(cut->eye.y, expected[1]);
+        EXPECT_EQ(cut->eye.z, expected[2]);
+        EXPECT_EQ(cut->light, expected[3]);
+    }
+}
+
 TEST_F(ClipTest, CornerOnAPlaneIsInside)
 {
     // (5,0,5) lies exactly on the left-edge plane x = z; the edge from it to an outside corner still yields a new

@@ -144,13 +144,16 @@ TEST_F(InstanceTest, FadeByCentreDepth)
     Model* m = Build(TRIANGLE, {});
     m->radius = 100;
     struct Case {
-        float depth, fade;
-    } cases[] = {{10, 1}, {20, 1}, {40, 0.5f}, {0, 1}, {-40, -0.5f}};
+        float fadeDepth, depth, fade;
+    } cases[] = {{20, 10, 1}, {20, 20, 1}, {20, 40, 0.5f}, {20, -40, -0.5f},
+                 // A centre at depth 0 is at full brightness whatever the fade depth.
+                 {20, 0, 1}, {20, -0.0f, 1}, {0, 0, 1}, {-5, 0, 1}};
     for (const Case& c : cases) {
+        SetFadeDistance(c.fadeDepth);
         Instance instance = Place(m, {0, 0, c.depth});
         DrawInstance(&instance);
         EXPECT_EQ(instance.viewPos.z, c.depth);
-        EXPECT_EQ(m->fade, c.fade) << "depth " << c.depth;
+        EXPECT_EQ(m->fade, c.fade) << "fade depth " << c.fadeDepth << ", centre depth " << c.depth;
     }
 }
 
