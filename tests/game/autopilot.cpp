@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "game/crash.h"
+#include "game/frame.h"
 #include "game/player.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "shell/app.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ InputFrame ButtonsDown(int mask)
 
 InputFrame Autopilot::Hunt()
 {
-    if (!player || player->update == CrashUpdate) return Idle();
+    if (screenRoutine != GameFrame || player->update == CrashUpdate) return Idle();
     Controls c;
     const Bike* target = nullptr;
     double nearest = 1e30;
@@ -102,7 +104,7 @@ InputFrame Autopilot::Hunt()
     c.steer = TurnTowards(target->instance.pos.x, target->instance.pos.z);
     c.fire = !player->instance.model && std::abs(c.steer) <= 3 && nearest < 220.0;
 
-    // A tree in the lane ahead overrides the aim.
+    // The nearest tree in the lane ahead overrides the aim.
     const double reach = 10.0 + 4.0 * player->speed;
     double closest = reach;
     for (int i = 0; i < treeCount; ++i) {
@@ -120,7 +122,7 @@ InputFrame Autopilot::Hunt()
 
 InputFrame Autopilot::RamTree()
 {
-    if (!player || player->update == CrashUpdate) {
+    if (screenRoutine != GameFrame || player->update == CrashUpdate) {
         ramTarget_ = -1;
         return Idle();
     }

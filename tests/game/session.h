@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The random seed of the recorded replay.
+constexpr uint32_t REPLAY_SEED = 12;
+
 // One frame of input: the keys down (key codes), the mouse's horizontal motion and its button bits (bit i: button i).
 struct InputFrame {
     std::vector<int> keys;

@@ -1,0 +1,77 @@
+// Plays the recorded input file from the replay seed and compares the world-state dump, frame for frame, with the
+// expected dump. VB_UPDATE_REPLAY=1 rewrites the expected dump instead (look at the difference before committing it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace {
+
+const std::string INPUT_FILE = std::string(VB_REPLAY_DIR) + "/replay_input.txt";
+const std::string EXPECTED_FILE = std::string(VB_REPLAY_DIR) + "/replay_expected.txt";
+const int DUMP_EVERY = 50;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Replay, RecordedGamesPlayBackFrameForFrame)
+{
+    std::vector<InputFrame> frames;
+    ASSERT_TRUE(ReadInputFile(INPUT_FILE, &frames)) << INPUT_FILE;
+    ASSERT_GT(frames.size(), 2000u);
+
+    std::string dump;
+    SessionEvents events;
+    {
+        Session session(REPLAY_SEED);
+        session.DumpEvery(DUMP_EVERY);
+        for (const InputFrame& f : frames) session.Frame(f);
+        dump = session.dump();
+        events = session.events();
+    }
+
+    // The recording goes through every kind of event: two games, both enemies shot, zone changes (one paying the
+    // hard game's bonus), crashes to the end of the first game, and Escape out of the second.
+    EXPECT_EQ(events.newGames, 2);
+    EXPECT_GE(events.enemiesShot[1], 2);
+    EXPECT_GE(events.enemiesShot[2], 2);
+    EXPECT_EQ(events.zoneStarts, 2);
+    EXPECT_GE(events.crashes, 4);
+    EXPECT_EQ(events.gamesOver, 1);
+    EXPECT_EQ(events.escapes, 1);
+    EXPECT_TRUE(Contains(dump, "zone 2: 30 trees"));
+    EXPECT_TRUE(Contains(dump, "zone 11: 165 trees"));
+    EXPECT_TRUE(Contains(dump, "ambient=0.200000003 fade=30")) << "F11 was pressed once";
+
+    if (const char* update = std::getenv("VB_UPDATE_REPLAY"); update && std::string(update) == "1") {
+        std::ofstream out(EXPECTED_FILE);
+        out << dump;
+        ASSERT_TRUE(static_cast<bool>(out)) << "cannot write " << EXPECTED_FILE;
+        GTEST_SKIP() << "rewrote " << EXPECTED_FILE;
+    }
+
+    std::ifstream in(EXPECTED_FILE);
+    ASSERT_TRUE(static_cast<bool>(in)) << EXPECTED_FILE << " is missing: run with VB_UPDATE_REPLAY=1";
+    std::stringstream expectedText;
+    expectedText << in.rdbuf();
+    const std::vector<std::string> expected = Lines(expectedText.str());
+    const std::vector<std::string> actual = Lines(dump);
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1 << " of " << EXPECTED_FILE;
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+}
+
+}  // namespace
