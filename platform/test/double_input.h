@@ -24,9 +24,10 @@
 //   "SetCooperativeLevel keyboard window=none flags=0xa"
 //   "SetDataFormat keyboard keyboard"     (the format: keyboard, mouse or the number)
 //   "Acquire keyboard"  "Unacquire keyboard"  "GetDeviceState keyboard 256"
-// (mouse lines say "mouse"). A failed read writes nothing into the caller's buffer except that it scribbles 0xEE
-// over it, since the contract promises nothing about it: code that reads straight into its snapshot shows up.
-// A read whose size does not match the device's data format fails with PLAT_INPUT_FAILED.
+// (mouse lines say "mouse"). A failed read scribbles 0xEE over the caller's buffer, since the contract promises
+// nothing about it on failure: code that reads straight into its snapshot shows up. A read whose size does not match
+// the device's data format fails with PLAT_INPUT_FAILED. Reads do not depend on acquisition: they report what the
+// script says (InputDeviceAcquired tells what was acquired; a read reporting PLAT_INPUT_LOST unacquires).
 #pragma once
 
 #include <array>
