@@ -79,4 +79,17 @@ TEST_F(SoundStart, NullDeviceLoadsAndPlaysAllSeven)
         EXPECT_EQ(slot.buffer, nullptr);
 }
 
+// The game's own seven effects, as the build writes them beside the executable.
+TEST_F(SoundStart, NullDeviceLoadsTheDataSetsEffects)
+{
+    ASSERT_EQ(chdir(VB_RUN_DIR), 0);
+    ASSERT_EQ(InitSound(), 0);
+    LoadSounds();
+    for (const SoundSlot& slot : soundSlots) {
+        EXPECT_NE(slot.buffer, nullptr);
+        EXPECT_GT(slot.dataBytes, 0u);
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
 }  // namespace
