@@ -83,9 +83,13 @@ printf '\x07\x00\x00\x00' >"$dir/highscore.dat"
 printf '\x01\x02\x03' >"$dir/settings.dat"
 (cd "$dir" && exec "$game") &
 pid=$!
+# Watch for a window as long as the process lives.
+(while kill -0 $pid 2>/dev/null; do no_window || { touch "$work/window-seen"; break; }; done) &
+watcher=$!
 finish $pid
+wait $watcher
 [ "$code" = 1 ] || fail "exit code $code, expected 1"
-no_window || fail "a window exists"
+[ -e "$work/window-seen" ] && fail "a window appeared"
 [ "$(hex "$dir/highscore.dat")" = 07000000 ] || fail "highscore.dat changed"
 [ "$(hex "$dir/settings.dat")" = 010203 ] || fail "settings.dat changed"
 
