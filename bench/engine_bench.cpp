@@ -1,5 +1,5 @@
-// Drawing a forest of 300 trees through a moving camera: per frame and per instance, with the null back end and
-// with a back end that records every corner.
+// Benchmark of drawing a forest of 300 trees through a moving camera.
+// Timed per frame and per instance, with the null back end and with a back end that records every corner.
 #include <cmath>
 #include <cstdint>
 

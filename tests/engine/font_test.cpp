@@ -10,7 +10,7 @@
 
 namespace {
 
-using eng::FaceSpec;
+using eng::FaceDef;
 using eng::ModelBytes;
 using eng::recorded;
 

@@ -1,5 +1,6 @@
-// The real OpenGL back end draws a small scene (placed models, one cut by the near plane, a line of text) that is
-// compared with a committed picture. VB_UPDATE_GOLDEN=1 rewrites the picture instead.
+// Golden picture of the OpenGL back end: a small scene drawn through the real platform layer.
+// Placed models, one cut by the near plane, and a line of text are compared with a committed picture;
+// VB_UPDATE_GOLDEN=1 rewrites the picture instead.
 #include <GL/gl.h>
 
 #include <cstdlib>

@@ -40,7 +40,7 @@ protected:
         SetViewMatrix(nullptr);
         eng::StopEngine();
     }
-    Model* Build(const std::vector<Vec3>& vertices, const std::vector<eng::FaceSpec>& faces)
+    Model* Build(const std::vector<Vec3>& vertices, const std::vector<eng::FaceDef>& faces)
     {
         Model* m = eng::BuildModel(vertices, faces);
         models.push_back(m);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using eng::FaceSpec;
+using eng::FaceDef;
 using eng::ModelBytes;
 
 const Colour GREY{0.5f, 0.5f, 0.5f};

@@ -29,13 +29,13 @@ ModelBytes& ModelBytes::F32(float value)
     return *this;
 }
 
-ModelBytes& ModelBytes::Model(const std::vector<Vec3>& vertices, const std::vector<FaceSpec>& faces)
+ModelBytes& ModelBytes::Model(const std::vector<Vec3>& vertices, const std::vector<FaceDef>& faces)
 {
     I16(static_cast<int>(vertices.size()));
     for (const Vec3& v : vertices)
         F32(v.x).F32(v.y).F32(v.z);
     I16(static_cast<int>(faces.size()));
-    for (const FaceSpec& f : faces) {
+    for (const FaceDef& f : faces) {
         F32(f.colour.red).F32(f.colour.green).F32(f.colour.blue);
         I16(static_cast<int>(f.corners.size()));
         for (int c : f.corners)
@@ -71,7 +71,7 @@ std::string WriteTempFile(const std::string& name, const std::string& bytes)
     return path;
 }
 
-::Model* BuildModel(const std::vector<Vec3>& vertices, const std::vector<FaceSpec>& faces)
+::Model* BuildModel(const std::vector<Vec3>& vertices, const std::vector<FaceDef>& faces)
 {
     ::Model* model = ReadModelFromBytes(ModelBytes().Model(vertices, faces).bytes);
     if (model != nullptr)

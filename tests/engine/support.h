@@ -11,7 +11,7 @@
 
 namespace eng {
 
-struct FaceSpec {
+struct FaceDef {
     Colour colour;
     std::vector<int> corners;
 };
@@ -22,7 +22,7 @@ struct ModelBytes {
     ModelBytes& I16(int value);
     ModelBytes& F32(float value);
     // One whole model.
-    ModelBytes& Model(const std::vector<Vec3>& vertices, const std::vector<FaceSpec>& faces);
+    ModelBytes& Model(const std::vector<Vec3>& vertices, const std::vector<FaceDef>& faces);
 };
 
 // Reads one model from bytes held in memory.
@@ -32,7 +32,7 @@ FILE* OpenBytes(const std::string& bytes);
 // Writes bytes to a file in the test's temporary folder and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 // A prepared model built from vertices and faces.
-::Model* BuildModel(const std::vector<Vec3>& vertices, const std::vector<FaceSpec>& faces);
+::Model* BuildModel(const std::vector<Vec3>& vertices, const std::vector<FaceDef>& faces);
 
 // What the recording back end was asked to draw: each corner as the OpenGL routines would send it.
 struct RecordedCorner {
