@@ -27,26 +27,32 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        char pattern[] = "/tmp/vbsoundXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        Reset();
+    }
+    void TearDown() override
+    {
+        Reset();
+        gameWindow = nullptr;
+        ASSERT_EQ(chdir(home), 0);
+        rmdir(dir.c_str());
+    }
+    // Releases what a case made and starts the next one afresh: no device, empty slots, no files.
+    void Reset()
+    {
+        dbl::RunAtExit();
         dbl::ResetCore();
         dbl::ResetSoundDouble();
         directSound = nullptr;
         for (SoundSlot& slot : soundSlots)
             slot = SoundSlot{};
         gameWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
-        char pattern[] = "/tmp/vbsoundXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        dbl::RunAtExit();
-        gameWindow = nullptr;
-        for (int n = 1; n <= 7; n++)
-            unlink((std::to_string(n) + ".wav").c_str());
-        ASSERT_EQ(chdir(home), 0);
-        rmdir(dir.c_str());
+        for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav", "6.wav", "7.wav"})
+            unlink(name);
     }
     // Opens the device and forgets the calls so far.
     void Open()
@@ -87,7 +93,7 @@ TEST_F(SoundTest, InitSoundFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        Reset();
         for (int n = 1; n <= 7; n++)
             ASSERT_TRUE(WriteFile(std::to_string(n) + ".wav", Wave(Bytes(16, uint8_t(n)))));
         dbl::sound.failOpen = c.failOpen;
@@ -102,7 +108,6 @@ TEST_F(SoundTest, InitSoundFailures)
         SetEffectFrequency(SOUND_ENGINE, 12025);
         StopEffect(SOUND_ENGINE);
         EXPECT_EQ(dbl::CallsStartingWith("PlaySoundBuffer").size(), c.buffersLoaded ? 1u : 0u);
-        TearDown();
     }
 }
 
@@ -160,7 +165,7 @@ TEST_F(SoundTest, LoadSoundStepsAndFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        Reset();
         ASSERT_TRUE(WriteFile("1.wav", Wave(samples)));
         ASSERT_TRUE(WriteFile("2.wav", Text("RIFF....AVI ")));
         Open();
@@ -182,7 +187,6 @@ TEST_F(SoundTest, LoadSoundStepsAndFailures)
             EXPECT_EQ(soundSlots[2].buffer, nullptr);
         }
         EXPECT_EQ(dbl::SoundBuffers().size(), soundSlots[2].buffer ? 1u : 0u);
-        TearDown();
     }
 }
 
