@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/platform.h"
@@ -269,7 +272,7 @@ TEST_F(LoopbackTest, TheEngineNoteFollowsSetEffectFrequency)
 {
     std::vector<uint8_t> tone(11025);
     for (size_t i = 0; i < tone.size(); i++)
-        tone[i] = uint8_t(std::lround(128.0 + 100.0 * std::sin(2.0 * M_PI * 441.0 * double(i) / 11025.0)));
+        tone[i] = uint8_t(std::lround(128.0 + 100.0 * std::sin(2.0 * 3.14159265358979323846 * 441.0 * double(i) / 11025.0)));
     char fileName[] = "/tmp/vbtoneXXXXXX";
     int fd = mkstemp(fileName);
     ASSERT_GE(fd, 0);
