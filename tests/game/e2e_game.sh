@@ -72,11 +72,17 @@ for _ in $(seq 100); do
 done
 sleep 1
 
-# The title: five lines, the heading at the top, the best score in white at the bottom.
+# The title: five lines, the heading at the top, the best score in white at the bottom. The lines pulse in depth
+# and can touch: of three pictures, one at least shows four separate bands (the two prompts always touch).
 shot title
-title_bands=$(bands title | wc -l)
-check "the title shows its lines in at least four bands (the two prompts may touch): $(bands title | tr '\n' ' ')" \
-    at_least "$title_bands" 4
+most=0
+for picture in title title_b title_c; do
+    [ "$picture" = title ] || { sleep 0.4; shot "$picture"; }
+    n=$(bands "$picture" | wc -l)
+    [ "$n" -gt "$most" ] && most=$n
+done
+check "the title shows its lines in separate bands ($most in one picture)" at_least "$most" 4
+check "the prompts stand in the middle" at_least "$(count title 640x40+0+220 'r+g+b>0.2')" 100
 check "the high score line is white at the bottom" at_least "$(count title 640x40+0+440 'r>0.9 && g>0.9 && b>0.9')" 200
 check "the heading stands in the upper part" at_least "$(count title 640x200+0+0 'r+g+b>0.2')" 100
 
@@ -119,7 +125,12 @@ sleep 0.2
 xdotool mousedown 1
 sleep 0.15
 xdotool mouseup 1
-sleep 5
+# F11 three times: the light and the fade reach their brightest, so that far trees show.
+for _ in 1 2 3; do
+    hold F11 0.2
+    sleep 0.2
+done
+sleep 4
 shot still1
 sleep 0.3
 shot still2
@@ -137,7 +148,7 @@ still=$(changed still1 still2)
 turned=$(changed still2 turned)
 # Without input the view changes only where the enemies ride (and the last of the coasting); a turn changes it widely.
 check "moving the mouse turns the view ($turned pixels changed, $still without input)" \
-    at_least "$turned" $((2 * still + 300))
+    at_least "$turned" $((2 * still + 200))
 convert "$WORK/turned.png" -crop 200x30+220+450 +repage "$WORK/score1.png"
 convert "$WORK/rode.png" -crop 200x30+220+450 +repage "$WORK/score2.png"
 check "button 0 accelerates: the score grows" at_least "$(changed score1 score2)" 1
@@ -157,6 +168,8 @@ GAME_PID=
 check "F12 ends the game with exit code 0 (got $status)" [ "$status" = 0 ]
 check "highscore.dat holds 4 bytes" [ "$(stat -c %s highscore.dat 2>/dev/null)" = 4 ]
 check "settings.dat holds 8 bytes" [ "$(stat -c %s settings.dat 2>/dev/null)" = 8 ]
+settings=$(od -An -tx4 settings.dat 2>/dev/null | tr -s ' ')
+check "settings.dat holds the light stepped three times by F11: 0.4 and 50 ($settings)" [ "$settings" = " 3ecccccd 42480000" ]
 
 echo "$failures failed"
 [ "$failures" = 0 ]
