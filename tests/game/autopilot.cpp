@@ -156,15 +156,3 @@ InputFrame Autopilot::RamTree()
     }
     return Answer(c);
 }
-
-bool RunUntil(Session& session, std::vector<InputFrame>* record, const std::function<InputFrame()>& policy,
-              const std::function<bool()>& done, int maxFrames)
-{
-    for (int i = 0; i < maxFrames; ++i) {
-        const InputFrame input = policy();
-        if (record) record->push_back(input);
-        session.Frame(input);
-        if (done()) return true;
-    }
-    return false;
-}

@@ -22,8 +22,3 @@ public:
 private:
     int ramTarget_ = -1;
 };
-
-// Runs frames with the input that policy gives until done() holds after a frame, or until maxFrames have run; each
-// frame's input is appended to record when one is given. Returns whether done() came to hold.
-bool RunUntil(Session& session, std::vector<InputFrame>* record, const std::function<InputFrame()>& policy,
-              const std::function<bool()>& done, int maxFrames);

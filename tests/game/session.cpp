@@ -1,6 +1,8 @@
 // Whole game sessions in-process over the double, recorded input files and the world-state dump.
 #include "session.h"
 
+#include "autopilot.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -243,4 +245,16 @@ void Session::DumpState()
                         e.instance.model ? "live" : "dead", e.instance.pos.x, e.instance.pos.y, e.instance.pos.z,
                         e.dir.x, e.dir.y, e.dir.z, e.instance.angle);
     }
+}
+
+bool RunUntil(Session& session, std::vector<InputFrame>* record, const std::function<InputFrame()>& policy,
+              const std::function<bool()>& done, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        const InputFrame input = policy();
+        if (record) record->push_back(input);
+        session.Frame(input);
+        if (done()) return true;
+    }
+    return false;
 }

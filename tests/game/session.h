@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,3 +75,8 @@ private:
 
 // The name of a screen routine.
 const char* ScreenName(void (*routine)());
+
+// Runs frames with the input that policy gives until done() holds after a frame, or until maxFrames have run; each
+// frame's input is appended to record when one is given. Returns whether done() came to hold.
+bool RunUntil(Session& session, std::vector<InputFrame>* record, const std::function<InputFrame()>& policy,
+              const std::function<bool()>& done, int maxFrames);
