@@ -3,21 +3,16 @@
 //
 // Run it in a copy of the run folder, under an X server:
 //     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames]
-// The program is linked with the tick count and the device-state read wrapped (-Wl,--wrap): the first tick read of a
-// game frame is its start, the second one is the end of its work (the pacing spin begins there); the keyboard read
-// gets the scripted rider's keys added.
+// The first tick read of a game frame is its start, the second one the end of its work (the pacing spin begins
+// there); the keyboard read gets the scripted rider's keys added (real_game.h).
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "autopilot.h"
-#include "engine/backend.h"
-#include "engine/clip.h"
-#include "engine/matrix.h"
+#include "real_game.h"
 #include "game/frame.h"
 #include "game/player.h"
 #include "game/random.h"
@@ -25,23 +20,10 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "platform/platform.h"
-#include "platform/sdl/system.h"
 #include "shell/app.h"
 #include "shell/data.h"
-#include "shell/display.h"
-#include "sound/sound.h"
-
-typedef std::chrono::steady_clock Clock;
 
 namespace {
-
-bool measuring;
-int ticksThisFrame;
-uint32_t frameStartTick;
-Clock::time_point frameStart;
-Clock::time_point workEnd;
-uint8_t scriptedKeys[256];
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -54,56 +36,15 @@ double Percentile(std::vector<double> values, double p)
 
 }  // namespace
 
-extern "C" {
-uint32_t __real__Z16PlatGetTickCountv();
-int __real__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, uint32_t bytes, void* out);
-
-uint32_t __wrap__Z16PlatGetTickCountv()
-{
-    const Clock::time_point now = Clock::now();
-    const uint32_t tick = __real__Z16PlatGetTickCountv();
-    if (measuring) {
-        if (ticksThisFrame == 0) {
-            frameStart = now;
-            frameStartTick = tick;
-        }
-        if (ticksThisFrame == 1) workEnd = now;
-        ++ticksThisFrame;
-    }
-    return tick;
-}
-
-int __wrap__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, uint32_t bytes, void* out)
-{
-    const int result = __real__Z18PlatGetDeviceStateP15PlatInputDevicejPv(device, bytes, out);
-    if (result == PLAT_INPUT_OK && bytes == 256) {
-        uint8_t* keys = static_cast<uint8_t*>(out);
-        for (int i = 0; i < 256; ++i) keys[i] |= scriptedKeys[i];
-    }
-    return result;
-}
-}
-
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
     if (frames < 2) return 2;
 
-    // The start-up of the game itself, up to the title screen.
-    if (PlatSdlInit() != 0) return 1;
-    appInstance = PlatSdlModuleInstance();
-    showCommand = PLAT_SW_SHOWNORMAL;
-    if (InitInput() != 0) return 1;
-    InitClipper();
-    BuildTrigTables();
-    if (LoadGameData() != 0) {
-        std::fprintf(stderr, "the data set is missing: run in a copy of the run folder\n");
+    if (StartRealGame() != 0) {
+        std::fprintf(stderr, "the game did not start: run in a copy of the run folder, under X\n");
         return 1;
     }
-    if (InitDisplay(640, 480) != 0) return 1;
-    renderBackend.clearColour(0.0f, 0.0f, 0.0f);
-    InitSound();
-    LoadSounds();
 
     // A keyboard game from zone 20: all 300 trees in use.
     SeedRandom(20);
@@ -126,12 +67,7 @@ int main(int argc, char** argv)
 
         ticksThisFrame = 0;
         GameFrame();
-        // One window message per pass, as the frame loop takes it.
-        PlatMessage message;
-        if (PlatPeekMessage(&message)) {
-            PlatTranslateMessage(&message);
-            PlatDispatchMessage(&message);
-        }
+        TakeOneMessage();
 
         work.push_back(Milliseconds(workEnd - frameStart));
         starts.push_back(Milliseconds(frameStart.time_since_epoch()));
