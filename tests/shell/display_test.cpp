@@ -39,7 +39,7 @@ Lines ModeRequests()
     Lines requests;
     for (const std::string& line : dbl::calls)
         if (line.rfind("ChangeDisplayMode", 0) == 0 || line == "RestoreDisplayMode")
-            requests.push_back(line.substr(line.find(' ') == std::string::npos ? 0 : 0));
+            requests.push_back(line);
     return requests;
 }
 
