@@ -279,13 +279,10 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     // With SDL the pixel format is fixed when the window is made: try the deepest depth buffer first.
     static const int depths[] = {32, 24, 16};
     SDL_Window* sdl = nullptr;
-    int depthBits = 0;
     for (int depth : depths) {
         sdl = CreateSdlWindow(title, depth);
-        if (sdl) {
-            depthBits = depth;
+        if (sdl)
             break;
-        }
     }
     if (!sdl) {
         if (claimed) {
@@ -301,8 +298,6 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     window->title = title;
     window->pictureWidth = modeSet ? static_cast<int>(modeInForce.width) : width;
     window->pictureHeight = modeSet ? static_cast<int>(modeInForce.height) : height;
-    window->doubleBuffer = 1;
-    window->depthBits = depthBits;
     window->deviceContext.window = window;
     windows.push_back(window);
     SetMouseCaptured(true);

@@ -22,8 +22,6 @@ struct PlatWindow {
     std::string title;
     int pictureWidth;   // the picture's proportions inside the drawable
     int pictureHeight;
-    int doubleBuffer;   // what the window's pixel format has
-    int depthBits;
     int destroyed;      // 1 once the system asked to close it
     PlatDeviceContext deviceContext;
 };
