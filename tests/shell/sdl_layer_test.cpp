@@ -139,6 +139,10 @@ TEST_F(SdlLayer, InputNeverQueuesAheadOfTheQuitMessage)
     for (int i = 0; i < 50; ++i)
         command += " keydown a keyup a";
     command += " keydown space";
+    // Space is let go again however the test ends, so that no later test finds it held.
+    struct ReleaseSpace {
+        ~ReleaseSpace() { std::system("xdotool keyup space"); }
+    } releaseSpace;
     ASSERT_EQ(std::system(command.c_str()), 0);
     PlatPostQuitMessage(3);
     int before = MessagesBeforeQuit(&exitCode);
@@ -158,7 +162,6 @@ TEST_F(SdlLayer, InputNeverQueuesAheadOfTheQuitMessage)
     ASSERT_EQ(PlatGetDeviceState(keyboard, sizeof keys, keys), 0);
     EXPECT_EQ(keys[0x39], 0x80);  // Space
     EXPECT_EQ(keys[0x1E], 0);     // A, pressed and let go
-    ASSERT_EQ(std::system("xdotool keyup space"), 0);
     PlatReleaseInputDevice(keyboard);
     PlatReleaseInputSystem(input);
 }
