@@ -109,6 +109,12 @@ void GameWorld::SetUpTestSuite()
     InitClipper();
 }
 
+void GameWorld::TearDownTestSuite()
+{
+    FreeClipper();
+    FreeTrigTables();
+}
+
 void GameWorld::SetUp()
 {
     dbl::ResetCore();

@@ -56,6 +56,7 @@ protected:
     Mesh* bike2 = nullptr;
 
     static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
