@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     if (treeCount != 300) return 1;
 
     Autopilot pilot;
-    std::vector<double> work, period, starts, tickPeriod;
+    std::vector<double> work, workCpu, period, starts, tickPeriod;
     std::vector<uint32_t> startTicks;
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
         TakeOneMessage();
 
         work.push_back(Milliseconds(workEnd - frameStart));
+        workCpu.push_back(workEndCpu - frameStartCpu);
         starts.push_back(Milliseconds(frameStart.time_since_epoch()));
         startTicks.push_back(frameStartTick);
         if (!wasCrashing && player->inControl == 0) ++crashes;
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
     std::printf("frames %zu, trees %d, crashes %d, zone starts %d\n", work.size(), treeCount, crashes, zones);
     std::printf("work per frame (before the pacing spin): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
                 Percentile(work, 50), Percentile(work, 99), Percentile(work, 100));
+    std::printf("processor time of that work (all threads): median %.3f ms, 99th percentile %.3f ms\n",
+                Percentile(workCpu, 50), Percentile(workCpu, 99));
     std::printf("frame period: median %.3f ms, 0.1th percentile %.3f ms, 99.9th percentile %.3f ms\n",
                 Percentile(period, 50), Percentile(period, 0.1), Percentile(period, 99.9));
     std::printf("frame periods within 33-34 ms: %zu of %zu (%.2f%%) on the fine clock (from 32.9 ms), %zu (%.2f%%) "

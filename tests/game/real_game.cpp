@@ -1,6 +1,8 @@
 // The game on the real SDL layer: start-up, one message per pass, scripted keys and the clock reads of a frame.
 #include "real_game.h"
 
+#include <time.h>
+
 #include "engine/backend.h"
 #include "engine/clip.h"
 #include "engine/matrix.h"
@@ -18,6 +20,19 @@ int ticksThisFrame;
 uint32_t frameStartTick;
 Clock::time_point frameStart;
 Clock::time_point workEnd;
+double frameStartCpu;
+double workEndCpu;
+
+namespace {
+
+double ProcessCpuMilliseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 extern "C" {
 uint32_t __real__Z16PlatGetTickCountv();
@@ -31,8 +46,12 @@ uint32_t __wrap__Z16PlatGetTickCountv()
         if (ticksThisFrame == 0) {
             frameStart = now;
             frameStartTick = tick;
+            frameStartCpu = ProcessCpuMilliseconds();
         }
-        if (ticksThisFrame == 1) workEnd = now;
+        if (ticksThisFrame == 1) {
+            workEnd = now;
+            workEndCpu = ProcessCpuMilliseconds();
+        }
         ++ticksThisFrame;
     }
     return tick;

@@ -20,6 +20,10 @@ extern int ticksThisFrame;
 extern uint32_t frameStartTick;
 extern Clock::time_point frameStart;
 extern Clock::time_point workEnd;
+// The processor time of the whole process (the renderer's threads included) at the same two reads, in milliseconds:
+// the work's cost, whatever else the machine is doing.
+extern double frameStartCpu;
+extern double workEndCpu;
 
 // The game's start-up up to its first title frame: SDL, input, clipper, angle tables, data set from the working
 // folder, display, clear colour, sound. Returns 0 on success.
