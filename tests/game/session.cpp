@@ -8,7 +8,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +29,7 @@
 #include "shell/app.h"
 #include "shell/data.h"
 #include "sound/sound.h"
+#include "tests/support/world_state.h"
 
 namespace {
 
@@ -129,16 +129,7 @@ Session::Session(uint32_t seed)
     if (mkdtemp(folder)) folder_ = folder;
     for (const char* name : DATA_FILES) CopyFile(std::string(VB_DATA_DIR) + "/" + name, folder_ + "/" + name);
 
-    std::memset(bikes, 0, sizeof bikes);
-    std::memset(trees, 0, sizeof trees);
-    bikeCount = 0;
-    player = nullptr;
-    treeCount = 0;
-    zone = 0;
-    zoneClear = 0;
-    crashTimer = 0;
-    enginePitch = 0;
-    f11WasDown = 0;
+    ClearGameWorld();
     SetViewMatrix(nullptr);
 
     const std::string back = Here();

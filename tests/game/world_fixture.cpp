@@ -22,6 +22,7 @@
 #include "platform/test/double_sound.h"
 #include "shell/app.h"
 #include "sound/sound.h"
+#include "tests/support/world_state.h"
 
 std::vector<DrawnGlyph> drawnGlyphs;
 int endedFrames;
@@ -122,6 +123,7 @@ void GameWorld::SetUp()
     dbl::ResetShellDouble();
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
+    ClearGameWorld();
     directInput = nullptr;
     keyboardDevice = nullptr;
     mouseDevice = nullptr;
@@ -150,24 +152,8 @@ void GameWorld::SetUp()
     bikeModel = &bike->model;
     bikeModel2 = &bike2->model;
 
-    std::memset(bikes, 0, sizeof bikes);
-    std::memset(trees, 0, sizeof trees);
-    std::memset(zoneLabel, 0, sizeof zoneLabel);
-    bikeCount = 0;
-    player = nullptr;
-    treeCount = 0;
-    zone = 0;
-    zoneLabelWidth = 0.0f;
-    zoneBonus = 0;
-    zonesBeforeBonus = 0;
-    zoneClear = 0;
-    crashTimer = 0;
-    highScore = 0;
-    enginePitch = 0;
     ambientLevel = 0.1f;
     fadeDistance = 20.0f;
-    f11WasDown = 0;
-    screenRoutine = nullptr;
     SetCamera(&bikes[0]);
     ResetTitleAnimation();
     SeedRandom(2024);

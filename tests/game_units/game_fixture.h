@@ -20,6 +20,7 @@
 #include "platform/test/double_sound.h"
 #include "shell/app.h"
 #include "sound/sound.h"
+#include "tests/support/world_state.h"
 
 // A model of the given vertices and no faces, with a chosen bounding radius.
 struct TestModel {
@@ -81,27 +82,14 @@ protected:
 
     void SetUp() override
     {
-        std::memset(bikes, 0, sizeof bikes);
-        std::memset(trees, 0, sizeof trees);
-        std::memset(keyboardState, 0, sizeof keyboardState);
-        std::memset(&mouseState, 0, sizeof mouseState);
-        std::memset(zoneLabel, 0, sizeof zoneLabel);
+        ClearGameWorld();
         treeModel = &tree.model;
         shotModel = &shot.model;
         bikeModel = &bike.model;
         bikeModel2 = &bike2.model;
-        treeCount = 0;
         zone = 1;
-        zoneLabelWidth = 0.0f;
-        zoneBonus = 0;
-        zonesBeforeBonus = 0;
-        zoneClear = 0;
-        crashTimer = 0;
-        highScore = 0;
-        enginePitch = 0;
         ambientLevel = 0.1f;
         fadeDistance = 20.0f;
-        screenRoutine = nullptr;
         SeedRandom(12345);
 
         // Every effect slot holds a buffer of the double, so the effects a step plays can be read back.
