@@ -117,9 +117,8 @@ shot back
 check "Escape returns to the title" at_least "$(count back 640x40+0+440 'r>0.9 && g>0.9 && b>0.9')" 200
 
 # Mouse button 0 starts a game steered by the mouse: button 0 accelerates and the view turns when the mouse moves,
-# and only then. The pointer goes to the left edge first (the title screen ignores motion), so that the turn to the
-# right has the whole width of the screen before the pointer stops at the other edge.
-xdotool mousemove 0 240
+# and only then. The game reads the mouse in relative mode, so the turn is not stopped at a screen edge.
+xdotool mousemove 320 240
 sleep 0.2
 # The press that starts the game also accelerates a little: wait until the bike has coasted nearly to rest.
 xdotool mousedown 1
@@ -131,12 +130,19 @@ for _ in 1 2 3; do
     sleep 0.2
 done
 sleep 4
-shot still1
-sleep 0.3
-shot still2
-xdotool mousemove_relative -- 600 0
-sleep 0.4
-shot turned
+# Eight pictures without input, then eight with a turn of 256 pixels (an eighth of a circle) before each: the
+# changes between successive pictures are summed over the whole circle, so that a sparse view does not decide.
+shot still0
+for k in 1 2 3 4 5 6 7 8; do
+    sleep 0.3
+    shot "still$k"
+done
+cp "$WORK/still8.png" "$WORK/turned0.png"
+for k in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove_relative -- 256 0
+    sleep 0.3
+    shot "turned$k"
+done
 xdotool mousedown 1
 sleep 1.5
 xdotool mouseup 1
@@ -144,12 +150,16 @@ shot rode
 check "the mouse game shows the grey lines" at_least "$(count still1 160x30+0+0 "$grey")" 50
 # The far trees are dim: compare with a small tolerance.
 changed() { compare -metric AE -fuzz 1% "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
-still=$(changed still1 still2)
-turned=$(changed still2 turned)
+still=0
+turned=0
+for k in 1 2 3 4 5 6 7 8; do
+    still=$((still + $(changed "still$((k - 1))" "still$k")))
+    turned=$((turned + $(changed "turned$((k - 1))" "turned$k")))
+done
 # Without input the view changes only where the enemies ride (and the last of the coasting); a turn changes it widely.
 check "moving the mouse turns the view ($turned pixels changed, $still without input)" \
     at_least "$turned" $((2 * still + 200))
-convert "$WORK/turned.png" -crop 200x30+220+450 +repage "$WORK/score1.png"
+convert "$WORK/turned8.png" -crop 200x30+220+450 +repage "$WORK/score1.png"
 convert "$WORK/rode.png" -crop 200x30+220+450 +repage "$WORK/score2.png"
 check "button 0 accelerates: the score grows" at_least "$(changed score1 score2)" 1
 
