@@ -4,7 +4,8 @@
 // Run it in a copy of the run folder, under an X server:
 //     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames]
 // The first tick read of a game frame is its start, the second one the end of its work (the pacing spin begins
-// there); the keyboard read gets the scripted rider's keys added (real_game.h).
+// there); the keyboard read gets the scripted rider's keys added (real_game.h). The buffer swap is timed on its own
+// and the polygons handed to the back end are counted, to tell the renderer's share from the game's.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "engine/backend.h"
+#include "engine/clip.h"
 #include "real_game.h"
 #include "game/frame.h"
 #include "game/player.h"
@@ -20,6 +23,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/data.h"
 
@@ -34,7 +38,33 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(i, values.size() - 1)];
 }
 
+// Polygons and their corners sent this frame, and the wall time of this frame's buffer swap.
+long polygons = 0;
+long corners = 0;
+double swapMs = 0;
+void (*drawShaded)(Model*, Face*) = nullptr;
+
+void CountShaded(Model* model, Face* face)
+{
+    if (clipResult->cornerCount > 0) {
+        ++polygons;
+        corners += clipResult->cornerCount;
+    }
+    drawShaded(model, face);
+}
+
 }  // namespace
+
+extern "C" {
+void __real__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc);
+
+void __wrap__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc)
+{
+    const Clock::time_point start = Clock::now();
+    __real__Z15PlatSwapBuffersP17PlatDeviceContext(dc);
+    swapMs = Milliseconds(Clock::now() - start);
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -46,6 +76,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    drawShaded = renderBackend.shadedPolygon;
+    renderBackend.shadedPolygon = CountShaded;
+
     // A keyboard game from zone 20: all 300 trees in use.
     SeedRandom(20);
     SelectControls(0);
@@ -54,7 +87,7 @@ int main(int argc, char** argv)
     if (treeCount != 300) return 1;
 
     Autopilot pilot;
-    std::vector<double> work, workCpu, period, starts, tickPeriod;
+    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts;
     std::vector<uint32_t> startTicks;
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
@@ -66,6 +99,7 @@ int main(int argc, char** argv)
         const bool wasCrashing = player->inControl == 0;
 
         ticksThisFrame = 0;
+        polygons = corners = 0;
         GameFrame();
         TakeOneMessage();
 
@@ -73,6 +107,9 @@ int main(int argc, char** argv)
         workCpu.push_back(workEndCpu - frameStartCpu);
         starts.push_back(Milliseconds(frameStart.time_since_epoch()));
         startTicks.push_back(frameStartTick);
+        swaps.push_back(swapMs);
+        polygonCounts.push_back(static_cast<double>(polygons));
+        cornerCounts.push_back(static_cast<double>(corners));
         if (!wasCrashing && player->inControl == 0) ++crashes;
         if (zone != lastZone) ++zones;
         lastZone = zone;
@@ -95,6 +132,10 @@ int main(int argc, char** argv)
                 Percentile(work, 50), Percentile(work, 99), Percentile(work, 100));
     std::printf("processor time of that work (all threads): median %.3f ms, 99th percentile %.3f ms\n",
                 Percentile(workCpu, 50), Percentile(workCpu, 99));
+    std::printf("of that work, the buffer swap (the renderer filling the polygons and presenting): median %.3f ms\n",
+                Percentile(swaps, 50));
+    std::printf("polygons drawn per frame: median %.0f, max %.0f; corners per frame: median %.0f\n",
+                Percentile(polygonCounts, 50), Percentile(polygonCounts, 100), Percentile(cornerCounts, 50));
     std::printf("frame period: median %.3f ms, 0.1th percentile %.3f ms, 99.9th percentile %.3f ms\n",
                 Percentile(period, 50), Percentile(period, 0.1), Percentile(period, 99.9));
     std::printf("frame periods within 33-34 ms: %zu of %zu (%.2f%%) on the fine clock (from 32.9 ms), %zu (%.2f%%) "
