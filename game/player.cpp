@@ -66,7 +66,8 @@ void MovePlayer(Bike* bike)
         bike->speed = bike->speed + THROTTLE;
     }
 
-    bike->heading = bike->heading + bike->steer;
+    // The heading runs on without bound and wraps in two's complement; only its low 10 bits are looked up.
+    bike->heading = static_cast<int32_t>(static_cast<uint32_t>(bike->heading) + static_cast<uint32_t>(bike->steer));
     bike->inControl = 1;
 
     if (coasting == 1) {

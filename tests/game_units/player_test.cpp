@@ -104,6 +104,31 @@ TEST_F(PlayerStep, MovesAlongPreviousFacingAndViewsFromBeforeTheStep)
     }
 }
 
+TEST_F(PlayerStep, HeadingRunsOnWithoutBoundAndOnlyItsLowBitsFace)
+{
+    struct Case {
+        int32_t before;
+        int key;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {1020, DIK_1, 1026},
+        {-2, DIK_0, -8},
+        {INT32_MAX - 2, DIK_1, INT32_MIN + 3},  // two's complement: the low 10 bits carry on
+        {INT32_MIN + 2, DIK_0, INT32_MAX - 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Rider().heading = c.before;
+        Hold(c.key, true);
+        Step();
+        EXPECT_EQ(Rider().heading, c.after) << "from " << c.before;
+        const int32_t facing = c.after & (ANGLE_STEPS - 1);
+        EXPECT_EQ(Rider().dir.x, -sinTable[facing]) << "from " << c.before;
+        EXPECT_EQ(Rider().dir.z, cosTable[facing]) << "from " << c.before;
+    }
+}
+
 TEST_F(PlayerStep, KeyboardControls)
 {
     struct Case {
