@@ -230,10 +230,11 @@ TEST_F(ClipTest, PolygonsKeepWhatFitsTheirStorage)
             if (!t.Owns(clipResult->vertexRefs[i]))
                 created.insert(clipResult->vertexRefs[i]);
         EXPECT_LE(created.size(), static_cast<size_t>(MAX_CLIP_VERTICES));
-        // The clipper's storage is still sound: a face clipped next comes out whole.
-        TestFace small({{0, 0, 5, 1}, {1, 1, 5, 1}, {-1, 2, 6, 1}});
-        ClipFace(&small.face);
-        EXPECT_EQ(clipResult->cornerCount, 3);
+        // The clipper's storage is still sound and its pool starts afresh: a face clipped next that needs two new
+        // corners gets them.
+        TestFace next({{0, 0, 5, 1}, {8, 0, 5, 0}, {0, 2, 5, 1}});
+        ClipFace(&next.face);
+        EXPECT_EQ(clipResult->cornerCount, 4);
         EXPECT_EQ(planeCount, 5);
     }
     // All inside: the first fifteen corners in order.
