@@ -194,6 +194,7 @@ TEST_P(ForestWrap, TreeJumpsOnceItIsMoreThan200Away)
 {
     const WrapCase& c = GetParam();
     bikes[0].pos = Vec3{c.px, 0.0f, c.pz};
+    BuildViewMatrix(&bikes[0].view, c.px, 0.0f, c.pz, 0.0f, 0.0f, 1.0f);
     treeCount = 1;
     Tree(0, c.tx, c.tz);
     Tree(1, 5000.0f, 5000.0f);  // not in use
@@ -202,6 +203,11 @@ TEST_P(ForestWrap, TreeJumpsOnceItIsMoreThan200Away)
 
     EXPECT_EQ(trees[0].pos.x, c.endX);
     EXPECT_EQ(trees[0].pos.z, c.endZ);
+    // Drawn where it stood: a moved tree shows at its new place from the next frame on.
+    Vec3 drawn;
+    TransformPoint(&bikes[0].view, c.tx, 0.0f, c.tz, drawn.x, drawn.y, drawn.z);
+    EXPECT_EQ(trees[0].viewPos.x, drawn.x);
+    EXPECT_EQ(trees[0].viewPos.z, drawn.z);
     const bool moved = c.endX != c.tx || c.endZ != c.tz;
     EXPECT_EQ(trees[0].world.m[9], moved ? c.endX : 12345.0f) << "placed again only when moved";
     EXPECT_EQ(trees[1].pos.x, 5000.0f);
