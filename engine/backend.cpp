@@ -4,12 +4,12 @@
 #include <GL/gl.h>
 
 #include "engine/clip.h"
-#include "platform/platform.h"
-#include "shell/display.h"
 
 RenderBackend renderBackend;
 
 namespace {
+
+PlatDeviceContext* presentTarget;
 
 void DrawPlainPolygon(Model*, Face*)
 {
@@ -28,7 +28,7 @@ void SetClearColour(float red, float green, float blue) { glClearColor(red, gree
 
 void EndFrame()
 {
-    PlatSwapBuffers(deviceContext);
+    PlatSwapBuffers(presentTarget);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -65,6 +65,8 @@ void ProjectCorner(Vertex* corner)
     corner->sy = 0.5f - 0.5f * (corner->depth * corner->eye.y);
     corner->projected = 1;
 }
+
+void SetPresentTarget(PlatDeviceContext* dc) { presentTarget = dc; }
 
 void SetPlainColour(float red, float green, float blue) { glColor3f(red, green, blue); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/model.h"
+#include "platform/glcontext.h"
 
 struct RenderBackend {
     void (*plainPolygon)(Model* model, Face* face);
@@ -18,6 +19,8 @@ enum {
 extern RenderBackend renderBackend;
 
 int SelectBackend(int mode);
+// The device context whose back buffer endFrame presents: set by the display once its context exists, none after.
+void SetPresentTarget(PlatDeviceContext* dc);
 // Projects a corner to the screen unless its projection is current.
 void ProjectCorner(Vertex* corner);
 // The current colour of plain polygons (the text colour).

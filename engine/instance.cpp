@@ -4,15 +4,8 @@
 #include "engine/backend.h"
 #include "engine/clip.h"
 #include "engine/light.h"
-#include "game/world.h"
 
 const Matrix* cameraView;
-
-void SetCamera(Bike* bike)
-{
-    player = bike;
-    SetViewMatrix(&bike->view);
-}
 
 void SetViewMatrix(const Matrix* matrix) { cameraView = matrix; }
 

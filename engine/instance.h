@@ -4,8 +4,6 @@
 #include "engine/matrix.h"
 #include "engine/model.h"
 
-struct Bike;
-
 struct Instance {
     Model* model;  // none: not in use
     Vec3 pos;
@@ -16,7 +14,6 @@ struct Instance {
 
 extern const Matrix* cameraView;
 
-void SetCamera(Bike* bike);
 void SetViewMatrix(const Matrix* matrix);
 void PlaceInstance(Instance* instance);
 void DrawInstance(Instance* instance);

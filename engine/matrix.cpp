@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 float* cosTable;
 float* sinTable;

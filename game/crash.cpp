@@ -3,10 +3,10 @@
 
 #include "engine/light.h"
 #include "game/random.h"
+#include "game/screen.h"
 #include "game/setup.h"
 #include "game/shot.h"
 #include "game/title.h"
-#include "shell/app.h"
 #include "sound/sound.h"
 
 namespace {

@@ -9,12 +9,13 @@
 #include "engine/light.h"
 #include "engine/matrix.h"
 #include "game/crash.h"
+#include "game/screen.h"
 #include "game/setup.h"
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "platform/platform.h"
-#include "shell/app.h"
+#include "platform/system.h"
+#include "platform/window.h"
 #include "sound/sound.h"
 
 int32_t f11WasDown;

@@ -11,8 +11,8 @@
 #include "game/enemy.h"
 #include "game/frame.h"
 #include "game/random.h"
+#include "game/screen.h"
 #include "game/world.h"
-#include "shell/app.h"
 #include "sound/sound.h"
 
 static constexpr int32_t TREES_PER_ZONE = 15;

@@ -6,34 +6,18 @@
 #include "engine/backend.h"
 #include "engine/font.h"
 #include "game/player.h"
+#include "game/screen.h"
 #include "game/setup.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "platform/platform.h"
-#include "shell/app.h"
+#include "platform/window.h"
 
-float titleDepth, titleDepthStep;
-float promptDepth, promptDepthStep;
-float creditDepth, creditDepthStep;
-float glowA, glowAStep;
-float glowB, glowBStep;
-float glowC, glowCStep;
+TitleAnimation titleAnimation;
 
 void ResetTitleAnimation()
 {
-    titleDepth = 3.3f;
-    titleDepthStep = 0.03f;
-    promptDepth = 6.2f;
-    promptDepthStep = 0.01f;
-    creditDepth = 8.0f;
-    creditDepthStep = -0.015f;
-    glowA = 0.0f;
-    glowAStep = 0.09f;
-    // Inside its range, so that it sweeps 0.1..0.9 like the other values sweep theirs.
-    glowB = 0.5f;
-    glowBStep = 0.06f;
-    glowC = 1.0f;
-    glowCStep = -0.02f;
+    // glowB starts inside its range, so that it sweeps 0.1..0.9 as the other values sweep theirs.
+    titleAnimation = TitleAnimation{3.3f, 0.03f, 6.2f, 0.01f, 8.0f, -0.015f, 0.0f, 0.09f, 0.5f, 0.06f, 1.0f, -0.02f};
 }
 
 // One step of an oscillator. The lower bound is tested on the exact sum, before it is rounded to
@@ -71,18 +55,19 @@ void TitleScreen()
     char scoreLine[32];
     std::snprintf(scoreLine, sizeof scoreLine, "High score %d", static_cast<int>(highScore));
 
-    DrawCentred("Vollenbrak 3d", -3.3f, titleDepth, glowA, glowB, glowC);
-    DrawCentred("Accelerate to Play Easy", -0.5f, promptDepth, glowB, glowC, glowA);
-    DrawCentred("Fire to Play Hard", 0.5f, promptDepth, glowB, glowC, glowA);
-    DrawCentred("by Kestrelvane", 1.9f, creditDepth, glowC, glowA, glowB);
+    TitleAnimation& a = titleAnimation;
+    DrawCentred("Vollenbrak 3d", -3.3f, a.titleDepth, a.glowA, a.glowB, a.glowC);
+    DrawCentred("Accelerate to Play Easy", -0.5f, a.promptDepth, a.glowB, a.glowC, a.glowA);
+    DrawCentred("Fire to Play Hard", 0.5f, a.promptDepth, a.glowB, a.glowC, a.glowA);
+    DrawCentred("by Kestrelvane", 1.9f, a.creditDepth, a.glowC, a.glowA, a.glowB);
     DrawCentred(scoreLine, 5.0f, 6.0f, 1.0f, 1.0f, 1.0f);
 
-    Oscillate(titleDepth, titleDepthStep, 3.3, 10.0);
-    Oscillate(promptDepth, promptDepthStep, 5.6, 10.0);
-    Oscillate(creditDepth, creditDepthStep, 3.9, 10.0);
-    Oscillate(glowA, glowAStep, 0.0, 1.0);
-    Oscillate(glowB, glowBStep, 0.1, 0.9);
-    Oscillate(glowC, glowCStep, 0.0, 1.0);
+    Oscillate(a.titleDepth, a.titleDepthStep, 3.3, 10.0);
+    Oscillate(a.promptDepth, a.promptDepthStep, 5.6, 10.0);
+    Oscillate(a.creditDepth, a.creditDepthStep, 3.9, 10.0);
+    Oscillate(a.glowA, a.glowAStep, 0.0, 1.0);
+    Oscillate(a.glowB, a.glowBStep, 0.1, 0.9);
+    Oscillate(a.glowC, a.glowCStep, 0.0, 1.0);
 
     PollInput();
 

@@ -3,12 +3,18 @@
 
 #include <cstdint>
 
-extern float titleDepth, titleDepthStep;
-extern float promptDepth, promptDepthStep;
-extern float creditDepth, creditDepthStep;
-extern float glowA, glowAStep;
-extern float glowB, glowBStep;
-extern float glowC, glowCStep;
+// The pulsing of the title screen: the depths of its three lines of text and three glowing colour values, each
+// with the step it moves by per frame.
+struct TitleAnimation {
+    float titleDepth, titleDepthStep;
+    float promptDepth, promptDepthStep;
+    float creditDepth, creditDepthStep;
+    float glowA, glowAStep;
+    float glowB, glowBStep;
+    float glowC, glowCStep;
+};
+
+extern TitleAnimation titleAnimation;
 
 // Gives the title animation values and steps their start values.
 void ResetTitleAnimation();

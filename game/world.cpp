@@ -24,3 +24,9 @@ int32_t highScore;
 int32_t enginePitch;
 float ambientLevel;
 float fadeDistance;
+
+void SetCamera(Bike* bike)
+{
+    player = bike;
+    SetViewMatrix(&bike->view);
+}

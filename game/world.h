@@ -54,3 +54,6 @@ extern int32_t highScore;
 extern int32_t enginePitch;
 extern float ambientLevel;
 extern float fadeDistance;
+
+// Makes a bike the player and its view matrix the camera through which the engine draws.
+void SetCamera(Bike* bike);

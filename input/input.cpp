@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "shell/app.h"
+#include "platform/input.h"
+#include "platform/system.h"
 
 PlatInputSystem* directInput;
 PlatInputDevice* keyboardDevice;
@@ -32,10 +33,10 @@ static int OpenDevice(int kind, int format, PlatInputDevice** device)
     return 0;
 }
 
-int InitInput()
+int InitInput(PlatInstance* instance)
 {
     PlatAtExit(ReleaseInput);
-    directInput = PlatCreateInputSystem(appInstance, INPUT_VERSION);
+    directInput = PlatCreateInputSystem(instance, INPUT_VERSION);
     if (directInput == nullptr)
         return 1;
     if (OpenDevice(PLAT_DEVICE_KEYBOARD, PLAT_FORMAT_KEYBOARD, &keyboardDevice) != 0)

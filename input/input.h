@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 // Key codes (PC set-1 scan codes) of the keys the game reads.
 enum {
@@ -27,6 +27,6 @@ extern PlatInputDevice* mouseDevice;
 extern uint8_t keyboardState[256];
 extern MouseState mouseState;
 
-int InitInput();
+int InitInput(PlatInstance* instance);
 int PollInput();
 void ReleaseInput();

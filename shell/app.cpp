@@ -6,15 +6,15 @@
 #include "engine/matrix.h"
 #include "game/title.h"
 #include "input/input.h"
+#include "platform/window.h"
 #include "shell/data.h"
 #include "shell/display.h"
 #include "sound/sound.h"
 
-ScreenRoutine screenRoutine;
 PlatInstance* appInstance;
 int showCommand;
 
-int WinMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
+int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
     showCommand = show;
@@ -23,7 +23,7 @@ int WinMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     glContext = nullptr;
 
     // Each step registers its own release routine for process exit; a failing step ends the program at once.
-    if (InitInput() != 0)
+    if (InitInput(appInstance) != 0)
         return 1;
     InitClipper();
     BuildTrigTables();
@@ -32,7 +32,7 @@ int WinMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     if (InitDisplay(640, 480) != 0)
         return 1;
     renderBackend.clearColour(0.0f, 0.0f, 0.0f);
-    InitSound();  // without sound the game runs silent
+    InitSound(gameWindow);  // without sound the game runs silent
     LoadSounds();
     screenRoutine = TitleScreen;
 

@@ -4,6 +4,10 @@
 #include <GL/gl.h>
 
 #include "engine/backend.h"
+#include "platform/display.h"
+#include "platform/glcontext.h"
+#include "platform/system.h"
+#include "platform/window.h"
 #include "shell/app.h"
 
 int32_t displayWidth;
@@ -144,11 +148,13 @@ int CreateGLContext()
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    SetPresentTarget(deviceContext);
     return 0;
 }
 
 int ReleaseGLContext()
 {
+    SetPresentTarget(nullptr);
     if (glContext) {
         if (PlatMakeCurrent(nullptr, nullptr) != 0)
             return 255;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/glcontext.h"
+#include "platform/window.h"
 
 extern int32_t displayWidth;
 extern int32_t displayHeight;

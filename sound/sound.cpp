@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/display.h"
+#include "platform/sound.h"
+#include "platform/system.h"
 #include "sound/wave.h"
 
 PlatSoundDevice* directSound;
 SoundSlot soundSlots[SOUND_SLOT_COUNT];
 
-int InitSound()
+int InitSound(PlatWindow* window)
 {
     for (SoundSlot& slot : soundSlots)
         slot.buffer = nullptr;
@@ -19,7 +20,7 @@ int InitSound()
     directSound = PlatOpenSoundDevice();
     if (directSound == nullptr)
         return 1;
-    if (PlatSetSoundCooperativeLevel(directSound, gameWindow, PLAT_DSSCL_NORMAL) != 0)
+    if (PlatSetSoundCooperativeLevel(directSound, window, PLAT_DSSCL_NORMAL) != 0)
         return 1;
     return 0;
 }
@@ -53,8 +54,6 @@ void LoadSound(const char* fileName, unsigned slotIndex)
     // The buffer holds the samples the file holds: a data chunk that states more bytes than the file has ends
     // where the file ends, so a false size neither allocates nor plays anything beyond the file.
     uint32_t bytes = wave.bytesInFile;
-    slot->fileRate = wave.fileRate;
-    slot->dataBytes = bytes;
     EmptySlot(slot);
     slot->buffer = PlatCreateSoundBuffer(directSound, bytes);
     if (slot->buffer == nullptr) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/sound.h"
 
 enum {
     SOUND_CRASH = 0,
@@ -18,14 +18,12 @@ enum {
 
 struct SoundSlot {
     PlatSoundBuffer* buffer;  // none: the slot is empty
-    uint32_t fileRate;
-    uint32_t dataBytes;
 };
 
 extern PlatSoundDevice* directSound;
 extern SoundSlot soundSlots[SOUND_SLOT_COUNT];
 
-int InitSound();
+int InitSound(PlatWindow* window);
 void LoadSounds();
 void LoadSound(const char* fileName, unsigned slot);
 void ReleaseSound();

@@ -5,6 +5,9 @@
 
 #include "platform/sdl/window.h"
 
+#include "platform/glcontext.h"
+#include "platform/window.h"
+
 namespace {
 
 // The one pixel format a window has: the one it was created with.

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/window.h"
 
+// The input system holds nothing of its own: the devices read SDL's state directly.
 struct PlatInputSystem {
-    uint32_t version;
+    int unused;
 };
 
 struct PlatInputDevice {
@@ -14,10 +16,7 @@ struct PlatInputDevice {
     bool levelSet;    // a cooperative level was accepted
     int format;       // -1 until a data format is set
     bool acquired;
-    int32_t wheel;    // wheel motion gathered since the previous read, in the wheel's units of 120 a notch
 };
-
-static const int32_t WHEEL_DELTA = 120;
 
 // SDL's positional scancodes and the PC set-1 scan codes that name the same keys (a key sent with the E0 prefix
 // has the code 0x80 above its second byte).
@@ -109,23 +108,12 @@ static uint32_t FormatBytes(int format)
     return format == PLAT_FORMAT_KEYBOARD ? 256u : format == PLAT_FORMAT_MOUSE ? 16u : 0u;
 }
 
-// Gathers wheel motion for an acquired mouse; SDL reports the wheel only as events, which the message queue drops.
-static int WatchWheel(void* userdata, SDL_Event* event)
-{
-    PlatInputDevice* mouse = static_cast<PlatInputDevice*>(userdata);
-    if (event->type == SDL_MOUSEWHEEL && mouse->acquired) {
-        int32_t notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
-        mouse->wheel += notches * WHEEL_DELTA;
-    }
-    return 1;
-}
-
-PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t version)
+PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t)
 {
     // The devices read SDL's keyboard and mouse state, which needs its video subsystem.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return nullptr;
-    return new PlatInputSystem{version};
+    return new PlatInputSystem{};
 }
 
 void PlatReleaseInputSystem(PlatInputSystem* system) { delete system; }
@@ -134,18 +122,11 @@ PlatInputDevice* PlatCreateInputDevice(PlatInputSystem* system, int kind)
 {
     if (system == nullptr || (kind != PLAT_DEVICE_KEYBOARD && kind != PLAT_DEVICE_MOUSE))
         return nullptr;
-    PlatInputDevice* device = new PlatInputDevice{kind, false, -1, false, 0};
-    if (kind == PLAT_DEVICE_MOUSE)
-        SDL_AddEventWatch(WatchWheel, device);
-    return device;
+    return new PlatInputDevice{kind, false, -1, false};
 }
 
 void PlatReleaseInputDevice(PlatInputDevice* device)
 {
-    if (device == nullptr)
-        return;
-    if (device->kind == PLAT_DEVICE_MOUSE)
-        SDL_DelEventWatch(WatchWheel, device);
     delete device;
 }
 
@@ -182,7 +163,6 @@ int PlatAcquire(PlatInputDevice* device)
         // Motion reported from now on: forget what gathered before the acquisition.
         SDL_PumpEvents();
         SDL_GetRelativeMouseState(nullptr, nullptr);
-        device->wheel = 0;
     }
     device->acquired = true;
     return PLAT_INPUT_OK;
@@ -221,12 +201,11 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
     struct {
         int32_t lX, lY, lZ;
         uint8_t buttons[4];
-    } mouse = {x, y, device->wheel, {}};
+    } mouse = {x, y, 0, {}};  // the game reads no wheel: its axis stays at rest
     static_assert(sizeof mouse == 16, "the mouse format is 16 bytes");
     static const Uint32 buttonMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
     for (int i = 0; i < 4; i++)
         mouse.buttons[i] = (buttons & buttonMasks[i]) != 0 ? 0x80 : 0;
-    device->wheel = 0;
     std::memcpy(out, &mouse, sizeof mouse);
     return PLAT_INPUT_OK;
 }

@@ -4,6 +4,7 @@
 #include <AL/alext.h>
 
 #include "platform/sdl/openal_device.h"
+#include "platform/sound.h"
 
 static uint32_t requestedRate;   // 0: no loopback requested
 static ALCdevice* loopbackDevice;
@@ -14,6 +15,9 @@ static ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMA
 static LPALCLOOPBACKOPENDEVICESOFT loopbackOpen;
 static LPALCISRENDERFORMATSUPPORTEDSOFT renderFormatSupported;
 static LPALCRENDERSAMPLESSOFT renderSamples;
+
+static ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes);
+static void ForgetLoopback(ALCdevice* device);
 
 int PlatLoopbackBegin(uint32_t sampleRate)
 {
@@ -35,12 +39,13 @@ int PlatLoopbackBegin(uint32_t sampleRate)
     if (supported != ALC_TRUE)
         return 1;
     requestedRate = sampleRate;
+    openalDeviceHooks = {OpenRequestedLoopback, ForgetLoopback};
     return 0;
 }
 
 void PlatLoopbackEnd() { requestedRate = 0; }
 
-ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes)
+static ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes)
 {
     if (requestedRate == 0 || loopbackDevice != nullptr)
         return nullptr;
@@ -52,7 +57,7 @@ ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes)
     return loopbackDevice;
 }
 
-void ForgetLoopback(ALCdevice* device)
+static void ForgetLoopback(ALCdevice* device)
 {
     if (device == loopbackDevice)
         loopbackDevice = nullptr;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/sound.h"
 
 // Makes every later PlatOpenSoundDevice open a loopback device mixing 16-bit signed mono at sampleRate frames
 // a second, instead of the default device, until PlatLoopbackEnd. Returns 0 when OpenAL offers that.

@@ -1,10 +1,11 @@
 // The program's entry: starts the SDL layer and runs the game.
 #include "platform/sdl/system.h"
 #include "shell/app.h"
+#include "platform/window.h"
 
 int main()
 {
     if (PlatSdlInit() != 0)
         return 1;
-    return WinMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+    return GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
 }

@@ -1,4 +1,4 @@
-// The sound device and buffer records of the OpenAL layer, shared by the layer and its loopback test hooks.
+// The sound device and buffer records of the OpenAL layer, shared by the layer and the test library.
 #pragma once
 
 #include <AL/al.h>
@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/sound.h"
 
 struct PlatSoundDevice {
     ALCdevice* device;
@@ -20,8 +22,13 @@ struct PlatSoundBuffer {
     uint32_t lockAt;               // where the current lock starts
 };
 
-// Opens the loopback device that the test hooks asked for and gives the context attributes its mix needs;
-// none when the hooks asked for none.
-ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes);
-// The layer closed a device; the hooks forget it if it was theirs.
-void ForgetLoopback(ALCdevice* device);
+// Another way of opening the device, in place of the default one: set only by the test library that renders the
+// mix in-process, never in the game.
+struct OpenalDeviceHooks {
+    // Opens a device and gives the context attributes its mix needs; none to take the default device.
+    ALCdevice* (*open)(const ALCint** contextAttributes);
+    // The layer closed a device; the hooks forget it if it was theirs.
+    void (*closed)(ALCdevice* device);
+};
+
+extern OpenalDeviceHooks openalDeviceHooks;

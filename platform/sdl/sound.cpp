@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 #include "platform/sdl/openal_device.h"
 
 static const ALsizei BUFFER_RATE = 11025;
@@ -15,12 +16,14 @@ static const uint32_t MAX_FREQUENCY = 200000;
 // OpenAL keeps one current context for the process: the layer drives one device at a time.
 static PlatSoundDevice* openDevice;
 
+OpenalDeviceHooks openalDeviceHooks;
+
 PlatSoundDevice* PlatOpenSoundDevice()
 {
     if (openDevice != nullptr)
         return nullptr;
     const ALCint* attributes = nullptr;
-    ALCdevice* device = OpenRequestedLoopback(&attributes);
+    ALCdevice* device = openalDeviceHooks.open ? openalDeviceHooks.open(&attributes) : nullptr;
     if (device == nullptr)
         device = alcOpenDevice(nullptr);
     if (device == nullptr)
@@ -29,7 +32,8 @@ PlatSoundDevice* PlatOpenSoundDevice()
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr)
             alcDestroyContext(context);
-        ForgetLoopback(device);
+        if (openalDeviceHooks.closed)
+            openalDeviceHooks.closed(device);
         alcCloseDevice(device);
         return nullptr;
     }
@@ -43,7 +47,8 @@ void PlatCloseSoundDevice(PlatSoundDevice* device)
         return;
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(device->context);
-    ForgetLoopback(device->device);
+    if (openalDeviceHooks.closed)
+        openalDeviceHooks.closed(device->device);
     alcCloseDevice(device->device);
     delete device;
     openDevice = nullptr;

@@ -1,6 +1,9 @@
 // The SDL layer's message queue, window classes, the game's window and the display modes it realises.
 #include "platform/sdl/window.h"
 
+#include "platform/display.h"
+#include "platform/window.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/glcontext.h"
+#include "platform/window.h"
 
 // A window's device context: with SDL the pixel format is fixed when the window is created, so the context only
 // records whether the caller has taken it and which format it set.

@@ -1,7 +1,7 @@
 // The double's shared parts: the call log, the process-exit registry and the fake clock.
 #include "platform/test/double.h"
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace dbl {
 

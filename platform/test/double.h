@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace dbl {
 
 // Every contract call that a test may want to see, in order, as one short line each ("CreateWindow Vollenbrak 3d").

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "platform/test/double.h"
 
 struct PlatInputSystem {

@@ -35,6 +35,8 @@
 #include <deque>
 #include <initializer_list>
 
+#include "platform/input.h"
+
 namespace dbl {
 
 struct InputDeviceScript {

@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "platform/test/double.h"
+#include "platform/display.h"
+#include "platform/glcontext.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 struct PlatWindow {
     std::string name;  // "window" for windows made here, "other" for another instance's, "foreign" for others

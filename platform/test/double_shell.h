@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/display.h"
+#include "platform/glcontext.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 namespace dbl {
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/test/double.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 
 struct PlatSoundDevice {
     int unused;

@@ -26,7 +26,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 
 struct PlatSoundBuffer {
     int id;                        // creation number, 1 and up

@@ -20,9 +20,9 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/matrix.h"
-#include "platform/platform.h"
+#include "platform/glcontext.h"
+#include "platform/window.h"
 #include "platform/sdl/system.h"
-#include "shell/display.h"
 #include "tests/engine/shapes.h"
 
 namespace {
@@ -59,6 +59,7 @@ Picture ReadPicture(int x, int y, int width, int height)
 
 class GoldenPicture : public testing::Test {
 protected:
+    PlatDeviceContext* deviceContext = nullptr;
     void SetUp() override
     {
         ASSERT_EQ(PlatSdlInit(), 0);
@@ -73,6 +74,7 @@ protected:
         context = PlatCreateGLContext(deviceContext);
         ASSERT_NE(context, nullptr);
         ASSERT_EQ(PlatMakeCurrent(deviceContext, context), 0);
+        SetPresentTarget(deviceContext);
 
         // The screen projection the back end draws for: 0..1 across and up, depth -1..1, nearer wins.
         glMatrixMode(GL_PROJECTION);
@@ -96,6 +98,7 @@ protected:
         FreeModel(wall);
         for (Instance& g : glyphs)
             FreeModel(g.model);
+        SetPresentTarget(nullptr);
         PlatMakeCurrent(nullptr, nullptr);
         PlatDeleteGLContext(context);
     }

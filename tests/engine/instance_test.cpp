@@ -8,7 +8,6 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/matrix.h"
-#include "game/world.h"
 #include "tests/engine/support.h"
 
 namespace {
@@ -217,22 +216,21 @@ TEST_F(InstanceTest, InstancesOfOneModelAreDrawnOneAfterTheOther)
     EXPECT_GT(recorded[1].corners[0].sx, 0.5f);
 }
 
-TEST_F(InstanceTest, CameraFollowsTheBikesView)
+TEST_F(InstanceTest, CameraFollowsTheViewMatrix)
 {
-    Bike bike{};
-    SetCamera(&bike);
-    EXPECT_EQ(player, &bike);
-    EXPECT_EQ(cameraView, &bike.view);
+    Matrix view{};
+    SetViewMatrix(&view);
+    EXPECT_EQ(cameraView, &view);
 
     // The view is read at drawing time: rebuilding it moves the picture.
     Model* m = Build(TRIANGLE, {{RED, {0, 1, 2}}});
     Instance instance = Place(m, {0, 0, 10});
-    BuildViewMatrix(&bike.view, 0, 0, 0, 0, 0, 1);
+    BuildViewMatrix(&view, 0, 0, 0, 0, 0, 1);
     DrawInstance(&instance);
-    BuildViewMatrix(&bike.view, 0, 0, 20, 0, 0, -1);
+    BuildViewMatrix(&view, 0, 0, 20, 0, 0, -1);
     DrawInstance(&instance);  // now seen from behind: a back face
     EXPECT_EQ(recorded.size(), 1u);
-    player = nullptr;
+    SetViewMatrix(nullptr);
 }
 
 TEST_F(InstanceTest, NothingIsDrawnWithoutACamera)

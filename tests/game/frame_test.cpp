@@ -14,10 +14,12 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/sound.h"
 #include "platform/test/double.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
 #include "platform/test/double_sound.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "sound/sound.h"
 #include "world_fixture.h"
@@ -151,7 +153,7 @@ TEST_F(Frame, ShotEndsNearATree)
         SCOPED_TRACE(c.name);
         StartRiding();
         dbl::ResetSoundDouble();
-        InitSound();
+        InitSound(nullptr);
         for (SoundSlot& slot : soundSlots) slot.buffer = PlatCreateSoundBuffer(directSound, 100);
         Bike& rider = bikes[0];
         rider.instance.model = shotModel;

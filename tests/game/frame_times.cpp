@@ -23,7 +23,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/glcontext.h"
 #include "shell/app.h"
 #include "shell/data.h"
 

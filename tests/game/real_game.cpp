@@ -7,7 +7,8 @@
 #include "engine/clip.h"
 #include "engine/matrix.h"
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "platform/sdl/system.h"
 #include "shell/app.h"
 #include "shell/data.h"
@@ -73,13 +74,13 @@ int StartRealGame()
     if (PlatSdlInit() != 0) return 1;
     appInstance = PlatSdlModuleInstance();
     showCommand = PLAT_SW_SHOWNORMAL;
-    if (InitInput() != 0) return 1;
+    if (InitInput(appInstance) != 0) return 1;
     InitClipper();
     BuildTrigTables();
     if (LoadGameData() != 0) return 1;
     if (InitDisplay(640, 480) != 0) return 1;
     renderBackend.clearColour(0.0f, 0.0f, 0.0f);
-    InitSound();
+    InitSound(gameWindow);
     LoadSounds();
     return 0;
 }

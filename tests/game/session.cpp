@@ -1,16 +1,8 @@
 // Whole game sessions in-process over the double, recorded input files and the world-state dump.
 #include "session.h"
 
+
 #include "autopilot.h"
-
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdarg>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "engine/backend.h"
 #include "engine/clip.h"
 #include "engine/matrix.h"
@@ -26,10 +18,17 @@
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
 #include "platform/test/double_sound.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/data.h"
 #include "sound/sound.h"
 #include "tests/support/world_state.h"
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,12 +132,12 @@ Session::Session(uint32_t seed)
     SetViewMatrix(nullptr);
 
     const std::string back = Here();
-    InitInput();
+    InitInput(nullptr);
     InitClipper();
     BuildTrigTables();
     if (chdir(folder_.c_str()) == 0) {
         LoadGameData();
-        InitSound();
+        InitSound(nullptr);
         LoadSounds();
         if (chdir(back.c_str()) != 0) std::perror("chdir");
     }

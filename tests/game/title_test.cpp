@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "world_fixture.h"
 
@@ -46,7 +47,7 @@ TEST_F(Title, DrawsFiveCentredLinesAtTheDepthsFromBeforeTheStep)
     }
 
     // The second frame draws with the values that the first frame's step produced.
-    const float title = titleDepth, prompt = promptDepth, credit = creditDepth;
+    const float title = titleAnimation.titleDepth, prompt = titleAnimation.promptDepth, credit = titleAnimation.creditDepth;
     highScore = -42;
     drawnGlyphs.clear();
     TitleScreen();
@@ -88,18 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, TitleOscillator,
     ::testing::Values(
         // Starting on the lower bound, the first step leaves it without turning.
-        OscillatorCase{"TitleDepthLeavesItsLowerBound", &titleDepth, &titleDepthStep, 3.3f, 0.03f, 3.3f + 0.03f, false},
+        OscillatorCase{"TitleDepthLeavesItsLowerBound", &titleAnimation.titleDepth, &titleAnimation.titleDepthStep, 3.3f, 0.03f, 3.3f + 0.03f, false},
         // The value goes beyond the bound for a frame; it is not clamped.
-        OscillatorCase{"GlowAOvershootsOne", &glowA, &glowAStep, 0.99f, 0.09f, 0.99f + 0.09f, true},
-        OscillatorCase{"GlowCUndershootsZero", &glowC, &glowCStep, 0.01f, -0.02f, 0.01f - 0.02f, true},
+        OscillatorCase{"GlowAOvershootsOne", &titleAnimation.glowA, &titleAnimation.glowAStep, 0.99f, 0.09f, 0.99f + 0.09f, true},
+        OscillatorCase{"GlowCUndershootsZero", &titleAnimation.glowC, &titleAnimation.glowCStep, 0.01f, -0.02f, 0.01f - 0.02f, true},
         // The exact sum stays below 10, but the stored value rounds up to 10: the upper bound tests the stored value.
-        OscillatorCase{"UpperBoundTestsTheStoredValue", &promptDepth, &promptDepthStep, BELOW_TEN, 6e-7f, 10.0f, true},
-        OscillatorCase{"UpperBoundNotReached", &promptDepth, &promptDepthStep, BELOW_TEN, 4e-7f, BELOW_TEN, false},
+        OscillatorCase{"UpperBoundTestsTheStoredValue", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN, 6e-7f, 10.0f, true},
+        OscillatorCase{"UpperBoundNotReached", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN, 4e-7f, BELOW_TEN, false},
         // The exact sum reaches 3.9, but the stored value rounds back above it: the lower bound tests the exact sum.
-        OscillatorCase{"LowerBoundTestsTheExactSum", &creditDepth, &creditDepthStep, 3.9f, -1e-7f, 3.9f, true},
-        // Below its range, glowB turns on every step.
-        OscillatorCase{"GlowBBelowItsRange", &glowB, &glowBStep, 0.0f, 0.06f, 0.06f, true},
-        OscillatorCase{"GlowBAtItsTop", &glowB, &glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
+        OscillatorCase{"LowerBoundTestsTheExactSum", &titleAnimation.creditDepth, &titleAnimation.creditDepthStep, 3.9f, -1e-7f, 3.9f, true},
+        // Below its range, titleAnimation.glowB turns on every step.
+        OscillatorCase{"GlowBBelowItsRange", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.0f, 0.06f, 0.06f, true},
+        OscillatorCase{"GlowBAtItsTop", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
     [](const ::testing::TestParamInfo<OscillatorCase>& info) { return std::string(info.param.name); });
 
 // From the start values: the frame in which each oscillator first turns.
@@ -111,9 +112,9 @@ TEST_F(Title, OscillatorsFromTheirStartValues)
         int frame;
     };
     const Turn turns[] = {
-        {"glowA", &glowAStep, 12},  // 0.99 then 1.08
-        {"glowB", &glowBStep, 7},   // from 0.5: 0.86 then 0.92
-        {"glowC", &glowCStep, 51},  // a little above 0 after 50 frames
+        {"titleAnimation.glowA", &titleAnimation.glowAStep, 12},  // 0.99 then 1.08
+        {"titleAnimation.glowB", &titleAnimation.glowBStep, 7},   // from 0.5: 0.86 then 0.92
+        {"titleAnimation.glowC", &titleAnimation.glowCStep, 51},  // a little above 0 after 50 frames
     };
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.name);
@@ -127,13 +128,13 @@ TEST_F(Title, OscillatorsFromTheirStartValues)
         EXPECT_EQ(frame, t.frame);
     }
 
-    // glowB starts inside its range and sweeps all of it.
+    // titleAnimation.glowB starts inside its range and sweeps all of it.
     ResetTitleAnimation();
-    float lowest = glowB, highest = glowB;
+    float lowest = titleAnimation.glowB, highest = titleAnimation.glowB;
     for (int frame = 0; frame < 100; ++frame) {
         TitleScreen();
-        lowest = std::fmin(lowest, glowB);
-        highest = std::fmax(highest, glowB);
+        lowest = std::fmin(lowest, titleAnimation.glowB);
+        highest = std::fmax(highest, titleAnimation.glowB);
     }
     EXPECT_LE(lowest, 0.1f);
     EXPECT_GE(highest, 0.9f);

@@ -16,6 +16,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/sound.h"
 #include "platform/test/double.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
@@ -127,8 +128,8 @@ void GameWorld::SetUp()
     directInput = nullptr;
     keyboardDevice = nullptr;
     mouseDevice = nullptr;
-    ASSERT_EQ(InitInput(), 0);
-    ASSERT_EQ(InitSound(), 0);
+    ASSERT_EQ(InitInput(nullptr), 0);
+    ASSERT_EQ(InitSound(nullptr), 0);
     for (SoundSlot& slot : soundSlots) slot.buffer = PlatCreateSoundBuffer(directSound, 100);
 
     renderBackend.plainPolygon = RecordPlain;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "platform/platform.h"
+#include "platform/sound.h"
 
 // A model built in code: its vertices with one normal each, and optionally one face over its first three vertices.
 struct Mesh {

@@ -16,6 +16,7 @@
 #include "game/random.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/sound.h"
 #include "platform/test/double.h"
 #include "platform/test/double_sound.h"
 #include "shell/app.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "platform/input.h"
 #include "platform/test/double.h"
 #include "platform/test/double_input.h"
 
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(InputTest, InitInputRegistersTheReleaseFirstThenOpensBothDevices)
 {
-    EXPECT_EQ(InitInput(), 0);
+    EXPECT_EQ(InitInput(nullptr), 0);
     EXPECT_EQ(dbl::calls, kInitCalls);
     ASSERT_EQ(dbl::exitRoutines.size(), 1u);
     EXPECT_EQ(dbl::exitRoutines[0], &ReleaseInput);
@@ -73,7 +74,7 @@ TEST_F(InputTest, EachFailingStepEndsInitInputAndTheReleaseFreesWhatWasMade)
         SCOPED_TRACE(kInitCalls[c.callsMade - 1]);
         SetUp();
         c.fail();
-        EXPECT_EQ(InitInput(), 1);
+        EXPECT_EQ(InitInput(nullptr), 1);
         EXPECT_EQ(dbl::calls, Lines(kInitCalls.begin(), kInitCalls.begin() + long(c.callsMade)));
         ASSERT_EQ(dbl::exitRoutines.size(), 1u);
         dbl::RunAtExit();
@@ -87,7 +88,7 @@ TEST_F(InputTest, EachFailingStepEndsInitInputAndTheReleaseFreesWhatWasMade)
 
 TEST_F(InputTest, ReleaseInputUnacquiresAndReleasesEachDeviceThenTheSystemOnce)
 {
-    ASSERT_EQ(InitInput(), 0);
+    ASSERT_EQ(InitInput(nullptr), 0);
     dbl::calls.clear();
     ReleaseInput();
     EXPECT_EQ(dbl::calls, (Lines{"Unacquire keyboard", "ReleaseInputDevice keyboard", "Unacquire mouse",
@@ -137,7 +138,7 @@ TEST_F(InputTest, PollInputReadsBothDevicesAndReacquiresALostKeyboard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        ASSERT_EQ(InitInput(), 0);
+        ASSERT_EQ(InitInput(nullptr), 0);
         keyboardState[DIK_1] = 0x80;
         mouseState.lX = 5;
         uint8_t oldKeys[256];
@@ -172,7 +173,7 @@ TEST_F(InputTest, PollInputWithoutDevicesReadsNothing)
 
 TEST_F(InputTest, QueuedFramesArriveOnePerPollThenTheHeldState)
 {
-    ASSERT_EQ(InitInput(), 0);
+    ASSERT_EQ(InitInput(nullptr), 0);
     dbl::QueueFrame({DIK_9, DIK_1});
     dbl::QueueFrame({DIK_SPACE}, dbl::Mouse(-8, 2, 0x80, 0, 0, 0x80, 120));
     dbl::HoldKeys({DIK_F12});

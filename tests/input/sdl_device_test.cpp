@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 #include "platform/sdl/system.h"
 
 namespace {

@@ -13,10 +13,12 @@
 #include "files.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/display.h"
 #include "platform/test/double.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
 #include "platform/test/double_sound.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 #include "sound/sound.h"
@@ -91,7 +93,7 @@ TEST_F(EntryPoint, StartsUpInOrderAndReleasesInReverse)
     };
     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
 
-    EXPECT_EQ(WinMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
 
     EXPECT_TRUE(inputReady);
     EXPECT_TRUE(clipperReady);
@@ -157,7 +159,7 @@ TEST_F(EntryPoint, ExitCodesAndWhatIsReleasedAfterEachFailingStep)
         WriteFile("settings.dat", Hex("6666663f"));
         c.prepare();
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
-        EXPECT_EQ(WinMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), c.exitCode);
+        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), c.exitCode);
         EXPECT_EQ(dbl::exitRoutines, c.registered);
         EXPECT_EQ(FileHex("highscore.dat"), "07000000");
         EXPECT_EQ(FileHex("settings.dat"), c.exitCode == 0 ? "6666663f0000a041" : "6666663f");
@@ -252,7 +254,7 @@ TEST_F(EntryPoint, FrameLoop)
             screenRoutine = TestScreen;
             c.script(gameWindow);
         };
-        EXPECT_EQ(WinMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
         Lines loop;
         bool started = false;
         for (const std::string& line : dbl::calls) {
@@ -277,7 +279,7 @@ TEST_F(EntryPoint, NoFrameRunsWhileMinimised)
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_OTHER));
     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
     // InitDisplay shows the window with the start-up command; a minimising one keeps it minimised.
-    EXPECT_EQ(WinMain(Module(), nullptr, "", PLAT_SW_MINIMIZE), 0);
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_MINIMIZE), 0);
     EXPECT_EQ(dbl::shell.swaps, 0);
     EXPECT_EQ(dbl::CallsStartingWith("GetWindowShowState").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("PeekMessage").size(), 6u);

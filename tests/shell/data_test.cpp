@@ -134,8 +134,8 @@ TEST_F(DataFiles, GlyphsArePlacedAndLitAndTheTitleAnimationStarts)
 {
     WorkingFolder folder;
     WriteDataSet();
-    titleDepth = 9.0f;
-    creditDepthStep = 0.5f;
+    titleAnimation.titleDepth = 9.0f;
+    titleAnimation.creditDepthStep = 0.5f;
     uint32_t before = static_cast<uint32_t>(std::time(nullptr));
     ASSERT_EQ(LoadGameData(), 0);
     uint32_t after = static_cast<uint32_t>(std::time(nullptr));
@@ -149,8 +149,8 @@ TEST_F(DataFiles, GlyphsArePlacedAndLitAndTheTitleAnimationStarts)
         EXPECT_GT(glyph.model->radius, 0.0f);
         EXPECT_GT(glyph.model->vertices[0].light, 0.0f);  // lit
     }
-    EXPECT_EQ(titleDepth, 3.3f);
-    EXPECT_EQ(creditDepthStep, -0.015f);
+    EXPECT_EQ(titleAnimation.titleDepth, 3.3f);
+    EXPECT_EQ(titleAnimation.creditDepthStep, -0.015f);
 
     // Seeded with the time in seconds.
     int32_t drawn[3] = {Random(), Random(), Random()};

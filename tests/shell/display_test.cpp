@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "platform/display.h"
 #include "platform/test/double.h"
 #include "platform/test/double_shell.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 

@@ -7,6 +7,11 @@
 #include <string>
 
 #include "platform/sdl/system.h"
+#include "platform/display.h"
+#include "platform/glcontext.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/system.h"
+#include "platform/display.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 

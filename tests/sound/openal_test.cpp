@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/sdl/loopback.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"

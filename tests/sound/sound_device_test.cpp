@@ -4,14 +4,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/platform.h"
-#include "shell/display.h"
+#include "platform/window.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"
 
 namespace {
 
 int windowStandIn;
+PlatWindow* testWindow;
 
 using namespace wavetest;
 
@@ -28,12 +28,12 @@ protected:
         for (int n = 1; n <= 7; n++)
             ASSERT_TRUE(WriteFile(std::to_string(n) + ".wav",
                                   Riff("WAVE", Cat({Fmt(), Chunk("data", Bytes(2000, uint8_t(0x80 + n)))}))));
-        gameWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
+        testWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
     }
     void TearDown() override
     {
         ReleaseSound();
-        gameWindow = nullptr;
+        testWindow = nullptr;
         for (int n = 1; n <= 7; n++)
             unlink((std::to_string(n) + ".wav").c_str());
         ASSERT_EQ(chdir(home), 0);
@@ -46,7 +46,7 @@ protected:
 // Run with no back end that OpenAL can open.
 TEST_F(SoundStart, NoDeviceLeavesTheGameSilent)
 {
-    EXPECT_EQ(InitSound(), 1);
+    EXPECT_EQ(InitSound(testWindow), 1);
     EXPECT_EQ(directSound, nullptr);
     LoadSounds();
     for (const SoundSlot& slot : soundSlots)
@@ -61,13 +61,11 @@ TEST_F(SoundStart, NoDeviceLeavesTheGameSilent)
 // Run with OpenAL's null back end: a real device that mixes to nowhere.
 TEST_F(SoundStart, NullDeviceLoadsAndPlaysAllSeven)
 {
-    ASSERT_EQ(InitSound(), 0);
+    ASSERT_EQ(InitSound(testWindow), 0);
     ASSERT_NE(directSound, nullptr);
     LoadSounds();
     for (const SoundSlot& slot : soundSlots) {
         EXPECT_NE(slot.buffer, nullptr);
-        EXPECT_EQ(slot.dataBytes, 2000u);
-        EXPECT_EQ(slot.fileRate, 11025u);
     }
     PlayEffect(SOUND_ENGINE, 1);
     SetEffectFrequency(SOUND_ENGINE, 12025);
@@ -83,11 +81,10 @@ TEST_F(SoundStart, NullDeviceLoadsAndPlaysAllSeven)
 TEST_F(SoundStart, NullDeviceLoadsTheDataSetsEffects)
 {
     ASSERT_EQ(chdir(VB_RUN_DIR), 0);
-    ASSERT_EQ(InitSound(), 0);
+    ASSERT_EQ(InitSound(testWindow), 0);
     LoadSounds();
     for (const SoundSlot& slot : soundSlots) {
         EXPECT_NE(slot.buffer, nullptr);
-        EXPECT_GT(slot.dataBytes, 0u);
     }
     ASSERT_EQ(chdir(dir.c_str()), 0);
 }

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include "platform/test/double.h"
+#include "platform/sound.h"
 #include "platform/test/double_sound.h"
-#include "shell/display.h"
+#include "platform/window.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"
 
@@ -19,6 +20,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 int windowStandIn;
+PlatWindow* testWindow;
 
 // A WAV file of 8-bit mono samples.
 Bytes Wave(const Bytes& samples, uint32_t rate = 11025) { return Riff("WAVE", Cat({Fmt(1, 1, rate, 8), Chunk("data", samples)})); }
@@ -37,7 +39,7 @@ protected:
     void TearDown() override
     {
         Reset();
-        gameWindow = nullptr;
+        testWindow = nullptr;
         ASSERT_EQ(chdir(home), 0);
         rmdir(dir.c_str());
     }
@@ -50,14 +52,14 @@ protected:
         directSound = nullptr;
         for (SoundSlot& slot : soundSlots)
             slot = SoundSlot{};
-        gameWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
+        testWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
         for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav", "6.wav", "7.wav"})
             unlink(name);
     }
     // Opens the device and forgets the calls so far.
     void Open()
     {
-        ASSERT_EQ(InitSound(), 0);
+        ASSERT_EQ(InitSound(testWindow), 0);
         dbl::calls.clear();
     }
     std::string dir;
@@ -68,11 +70,11 @@ TEST_F(SoundTest, InitSoundEmptiesTheSlotsRegistersTheReleaseAndOpensTheDevice)
 {
     for (SoundSlot& slot : soundSlots)
         slot.buffer = reinterpret_cast<PlatSoundBuffer*>(&windowStandIn);
-    EXPECT_EQ(InitSound(), 0);
+    EXPECT_EQ(InitSound(testWindow), 0);
     for (const SoundSlot& slot : soundSlots)
         EXPECT_EQ(slot.buffer, nullptr);
     EXPECT_EQ(dbl::calls, (Lines{"OpenSoundDevice", "SetSoundCooperativeLevel window=set level=1"}));
-    EXPECT_EQ(dbl::sound.cooperativeWindow, gameWindow);
+    EXPECT_EQ(dbl::sound.cooperativeWindow, testWindow);
     EXPECT_NE(directSound, nullptr);
     ASSERT_EQ(dbl::exitRoutines.size(), 1u);
     EXPECT_EQ(dbl::exitRoutines[0], &ReleaseSound);
@@ -98,7 +100,7 @@ TEST_F(SoundTest, InitSoundFailures)
             ASSERT_TRUE(WriteFile(std::to_string(n) + ".wav", Wave(Bytes(16, uint8_t(n)))));
         dbl::sound.failOpen = c.failOpen;
         dbl::sound.cooperativeResult = c.cooperativeResult;
-        EXPECT_EQ(InitSound(), 1);
+        EXPECT_EQ(InitSound(testWindow), 1);
         EXPECT_EQ(directSound != nullptr, c.deviceKept);
         ASSERT_EQ(dbl::exitRoutines.size(), 1u);  // registered before the device is opened
         LoadSounds();
@@ -125,8 +127,6 @@ TEST_F(SoundTest, LoadSoundsFillsTheSlotsFromSevenDownToOne)
         const SoundSlot& slot = soundSlots[n - 1];
         ASSERT_NE(slot.buffer, nullptr);
         EXPECT_EQ(slot.buffer->samples, Bytes(size_t(10 * n), uint8_t(n)));
-        EXPECT_EQ(slot.dataBytes, uint32_t(10 * n));
-        EXPECT_EQ(slot.fileRate, 8000u + n);
     }
 }
 
@@ -207,7 +207,6 @@ TEST_F(SoundTest, DataChunkLongerThanTheFileLoadsTheSamplesPresent)
     EXPECT_EQ(dbl::CallsStartingWith("CreateSoundBuffer"), Lines{"CreateSoundBuffer 6 #1"});
     ASSERT_NE(soundSlots[0].buffer, nullptr);
     EXPECT_EQ(soundSlots[0].buffer->samples, (Bytes{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(soundSlots[0].dataBytes, 6u);
 }
 
 TEST_F(SoundTest, ReleaseSoundReleasesSixDownToZeroThenTheDevice)

@@ -16,6 +16,8 @@
 #include "engine/matrix.h"
 #include "engine/model.h"
 #include "platform/sdl/system.h"
+#include "platform/glcontext.h"
+#include "platform/window.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -1,0 +1,4 @@
+// The current screen routine.
+#include "game/screen.h"
+
+ScreenRoutine screenRoutine;
