@@ -2,7 +2,8 @@
 # The game as a player on Linux has it. Installed with `cmake --install` into a staging folder: the command line
 # answered without a display, the game started from / on an X server of its own, an easy game with F11 pressed, its
 # settings saved per user and nothing written beside the data or in the working folder. A self-contained folder and
-# a program started from elsewhere keep their saves beside the data; a save that fails says so on one line.
+# a program started from elsewhere keep their saves beside the data; a save that fails says so on one line; -w gives
+# a window whose picture follows its size.
 # Usage: install_e2e.sh <build folder> <installed program> <installed data folder> <version>
 set -u
 build=$1
@@ -86,7 +87,7 @@ rc=$?
     fail "VOLLENBRAK3D_DATA naming no data set: $rc $(cat "$work/err")"
 
 echo "== an X server of our own"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset -ac 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ac 3>"$work/display" 2>"$work/xvfb.log" &
 xserver=$!
 within 20 test -s "$work/display" || { fail "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
@@ -190,6 +191,31 @@ play "$portable" 9 F11 F12 -- ./vollenbrak3d
     fail "settings.dat in the folder holds '$(hex "$portable/settings.dat" 2>/dev/null)'"
 [ "$(hex "$portable/highscore.dat" 2>/dev/null)" = 00000000 ] || fail "highscore.dat is not in the folder"
 [ -e "$dataHome" ] || [ -e "$home/.local" ] && fail "a self-contained game wrote into the user's folders"
+
+echo "== -w: a 640x480 window; resized, the picture stays 4:3 inside it, with bars at the sides"
+(cd "$portable" && exec env HOME="$home" XDG_DATA_HOME="$dataHome" ./vollenbrak3d -w) &
+pid=$!
+if within 20 window_shown; then
+    id=$(xdotool search --onlyvisible --name '^Vollenbrak 3d$' | head -1)
+    size=$(xwininfo -id "$id" | awk '/Width:|Height:/ { printf "%s ", $2 }')
+    [ "$size" = "640 480 " ] || fail "the window is ${size}rather than 640 480"
+    within 20 drawn || fail "no title screen"
+    hold 9
+    xdotool windowsize "$id" 900 400
+    # A 900x400 window holds a 533x400 picture from x = 183: the lives at its left edge, the zone at its right.
+    boxed() {
+        import -window "$id" "$work/window.png" 2>/dev/null &&
+            read -r w h x y < <(convert "$work/window.png" -threshold 10% -trim -format '%w %h %X %Y\n' info: | tr -d +) &&
+            [ "$x" -ge 181 ] && [ $((x + w)) -le 718 ] && [ "$w" -ge 480 ] && [ "$y" -le 30 ] && [ $((y + h)) -le 400 ]
+    }
+    within 20 boxed || fail "the picture did not follow the window: lit area ${w:-?}x${h:-?} at ${x:-?},${y:-?}"
+    hold F12
+else
+    fail "no window appeared"
+fi
+within 20 ended $pid || kill $pid
+wait $pid
+[ $? = 0 ] || fail "the windowed game did not end normally"
 
 echo "== started from elsewhere: the data set and the saves beside the program"
 beside=$work/beside
