@@ -68,8 +68,8 @@ int SetUpFolders(const char* requested)
     std::string folder;
     std::string missing;
     int source = FindDataFolder(requested, &folder, &missing);
+    const std::string installed = PlatInstalledDataFolder();
     if (source == DATA_NOT_FOUND) {
-        std::string installed = PlatInstalledDataFolder();
         std::string where = installed.empty() ? "not in the working folder nor beside the program"
                                               : "not in the working folder, beside the program or in " + installed;
         RecordFailure("cannot find the data set", missing.c_str(), where.c_str());
@@ -88,8 +88,12 @@ int SetUpFolders(const char* requested)
             return 1;
         }
     }
-    // The saves stay beside the data set wherever the player may write; an installed game keeps them per user.
-    if (source == DATA_INSTALLED || !PlatFolderWritable("."))
+    // The saves stay beside the data set wherever the player may write; an installed game keeps them per user,
+    // however its folder was named.
+    std::error_code unknown;
+    bool isInstalled = source == DATA_INSTALLED ||
+                       (!installed.empty() && std::filesystem::equivalent(".", installed, unknown));
+    if (isInstalled || !PlatFolderWritable("."))
         saveFolder = PlatUserDataFolder();
     return 0;
 }

@@ -64,6 +64,8 @@ TEST(Folders, LookupOrderAndSaveFolder)
          "cannot find the data set: tree1.wfm: not in the working folder nor beside the program"},
         {"a requested folder wins over every other", DATA_SET, DATA_SET, DATA_SET, DATA_SET, "../given", true, true,
          false, 0, DATA_REQUESTED, "given", "", ""},
+        {"the installed folder requested by name: the saves per user", NOTHING, NOTHING, DATA_SET, NOTHING,
+         "../installed/", true, true, false, 0, DATA_REQUESTED, "installed", "user", ""},
         {"a requested folder that the player cannot write: the saves per user", DATA_SET, NOTHING, NOTHING, DATA_SET,
          "../given", true, true, true, 0, DATA_REQUESTED, "given", "user", ""},
         {"a requested folder without the whole set is not passed over", DATA_SET, DATA_SET, DATA_SET, ALL_BUT_BIKE,
