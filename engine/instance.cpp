@@ -83,8 +83,6 @@ void DrawInstance(Instance* instance)
         return;
     Model* model = instance->model;
 
-    Matrix local;
-    MatrixMultiply(&instance->world, cameraView, &local);
     Vec3& centre = instance->viewPos;
     TransformPoint(cameraView, instance->pos.x, instance->pos.y, instance->pos.z, centre.x, centre.y, centre.z);
 
@@ -95,6 +93,9 @@ void DrawInstance(Instance* instance)
         if (!(value >= -model->radius))
             return;
     }
+    // The model-to-camera matrix; a rejected instance never needs it.
+    Matrix local;
+    MatrixMultiply(&instance->world, cameraView, &local);
     const bool inside = SphereInsidePlanes(&local, model->radius);
 
     if (centre.z == 0) {
