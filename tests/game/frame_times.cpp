@@ -163,8 +163,8 @@ int main(int argc, char** argv)
         std::printf("processor time of the work, median: batched %.3f ms (%zu frames), immediate %.3f ms (%zu frames); "
                     "batched / immediate %.3f\n",
                     batchedCpu, wayCpu[1].size(), immediateCpu, wayCpu[0].size(), batchedCpu / immediateCpu);
-        std::printf("buffer swap, median: batched %.3f ms, immediate %.3f ms; polygons per frame, median: batched %.0f, "
-                    "immediate %.0f\n",
+        std::printf("buffer swap, median: batched %.3f ms, immediate %.3f ms; "
+                    "polygons per frame, median: batched %.0f, immediate %.0f\n",
                     Percentile(waySwaps[1], 50), Percentile(waySwaps[0], 50), Percentile(wayPolygons[1], 50),
                     Percentile(wayPolygons[0], 50));
     }
