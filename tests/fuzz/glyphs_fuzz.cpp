@@ -5,7 +5,7 @@
 
 #include "engine/font.h"
 #include "engine/model.h"
-#include "model_bytes.h"
+#include "model_checks.h"
 #include "scratch.h"
 
 namespace {

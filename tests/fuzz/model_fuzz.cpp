@@ -6,7 +6,7 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/model.h"
-#include "model_bytes.h"
+#include "model_checks.h"
 #include "scratch.h"
 
 namespace {

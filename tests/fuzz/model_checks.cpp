@@ -1,5 +1,5 @@
 // The model format written back from a loaded model, and the checking back end of the model and glyph targets.
-#include "model_bytes.h"
+#include "model_checks.h"
 
 #include <cmath>
 #include <cstring>
