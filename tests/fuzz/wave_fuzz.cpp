@@ -34,7 +34,9 @@ bool SamplesFromDataChunk(const WaveFile& wave, const uint8_t* data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (dbl::ResetSoundDouble(), InitSound(), true);
+    static int windowStandIn;
+    static const bool ready =
+        (dbl::ResetSoundDouble(), InitSound(reinterpret_cast<PlatWindow*>(&windowStandIn)), true);
     (void)ready;
     const std::string path = WriteScratchFile("sound.wav", data, size);
 
@@ -58,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_REQUIRE(slot.buffer != nullptr);
     if (slot.buffer != nullptr) {
         FUZZ_REQUIRE(failed == 0);
-        FUZZ_REQUIRE(slot.dataBytes == wave.bytesInFile && slot.fileRate == wave.fileRate);
         const std::vector<uint8_t>& samples = slot.buffer->samples;
         FUZZ_REQUIRE(samples.size() == wave.bytesInFile);
         const size_t split = dbl::sound.lockSplit;

@@ -270,12 +270,12 @@ private:
         EXPECT(std::fabs((fadeDistance - 20.0f) - (ambientLevel - 0.1f) * 100.0f) < 1e-3f);
         EXPECT(std::memcmp(&fadeDepth, &fadeDistance, sizeof fadeDepth) == 0);
         // The title animation stays within its bounds, give or take the step that turns it.
-        EXPECT(Within(titleDepth, 3.3f, 10.0f, titleDepthStep));
-        EXPECT(Within(promptDepth, 5.6f, 10.0f, promptDepthStep));
-        EXPECT(Within(creditDepth, 3.9f, 10.0f, creditDepthStep));
-        EXPECT(Within(glowA, 0.0f, 1.0f, glowAStep));
-        EXPECT(Within(glowB, 0.1f, 0.9f, glowBStep));
-        EXPECT(Within(glowC, 0.0f, 1.0f, glowCStep));
+        EXPECT(Within(titleAnimation.titleDepth, 3.3f, 10.0f, titleAnimation.titleDepthStep));
+        EXPECT(Within(titleAnimation.promptDepth, 5.6f, 10.0f, titleAnimation.promptDepthStep));
+        EXPECT(Within(titleAnimation.creditDepth, 3.9f, 10.0f, titleAnimation.creditDepthStep));
+        EXPECT(Within(titleAnimation.glowA, 0.0f, 1.0f, titleAnimation.glowAStep));
+        EXPECT(Within(titleAnimation.glowB, 0.1f, 0.9f, titleAnimation.glowBStep));
+        EXPECT(Within(titleAnimation.glowC, 0.0f, 1.0f, titleAnimation.glowCStep));
         // The engine note runs exactly while a game does.
         if (const PlatSoundBuffer* engine = soundSlots[SOUND_ENGINE].buffer) {
             EXPECT(engine->playing == (screenRoutine == GameFrame));
