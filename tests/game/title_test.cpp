@@ -11,6 +11,7 @@
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
 #include "shell/app.h"
+#include "tests/support/case_name.h"
 #include "world_fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Below its range, glowB turns on every step.
         OscillatorCase{"GlowBBelowItsRange", &glowB, &glowBStep, 0.0f, 0.06f, 0.06f, true},
         OscillatorCase{"GlowBAtItsTop", &glowB, &glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
-    [](const ::testing::TestParamInfo<OscillatorCase>& info) { return std::string(info.param.name); });
+    CaseName<OscillatorCase>);
 
 // From the start values: the frame in which each oscillator first turns.
 TEST_F(Title, OscillatorsFromTheirStartValues)
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"Key9AfterButton1", false, true, true, false, PlayerKeyboard, 0, 0},
                       TriggerCase{"BothButtons", true, true, false, false, PlayerMouse, 9, 96000},
                       TriggerCase{"All", true, true, true, true, PlayerKeyboard, 9, 96000}),
-    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+    CaseName<TriggerCase>);
 
 TEST_F(Title, F12PostsQuitAndTheFrameGoesOn)
 {

@@ -2,7 +2,8 @@
 #include <cmath>
 
 #include "game/enemy.h"
-#include "game_fixture.h"
+#include "game/random.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
+        RideAlone();
         bikes[1].update = EnemyUpdate;
         bikes[1].instance.model = bikeModel;
         bikes[1].dir = OLD_VELOCITY;
