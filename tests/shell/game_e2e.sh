@@ -100,10 +100,11 @@ quit_with_f12 $first
 
 echo "== with a window manager: minimised, the game stands still; a second start brings it back"
 if command -v openbox >/dev/null; then
-    e2e_start openbox
+    # The window manager runs the start-up command once it has taken the screen and handles requests: a window
+    # mapped before then may never be mapped at all.
+    e2e_start openbox --startup "touch $E2E_WORK/managing"
     wm=$E2E_PID
-    managing() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    wait_until 20 managing || fail "the window manager did not start"
+    wait_until 20 test -e "$E2E_WORK/managing" || fail "the window manager did not start"
     game_folder managed
     start_game "$dir"
     first=$E2E_PID
@@ -125,8 +126,7 @@ if command -v openbox >/dev/null; then
         wait_exit $first 0
     fi
     [ "$E2E_CODE" = 0 ] || fail "the game ended with $E2E_CODE, expected 0"
-    kill $wm
-    wait $wm 2>/dev/null
+    e2e_end $wm
 else
     echo "openbox is not installed: skipped"
 fi

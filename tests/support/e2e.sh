@@ -9,9 +9,27 @@ VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/bui
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${E2E_PIDS[i]}" 2>/dev/null && wait "${E2E_PIDS[i]}" 2>/dev/null
+        e2e_end "${E2E_PIDS[i]}"
     done
     rm -rf "$E2E_WORK"
+}
+
+# e2e_end PID: ends a child process, asking first (SIGTERM) and forcing it (SIGKILL) after 5 s.
+e2e_end() {
+    if kill "$1" 2>/dev/null; then
+        wait_until 5 e2e_ended "$1" || kill -KILL "$1" 2>/dev/null
+    fi
+    wait "$1" 2>/dev/null
+    e2e_forget "$1"
+}
+
+# e2e_forget PID: a process that has been reaped is no longer ours to end: its number may be given to another.
+e2e_forget() {
+    local i
+    for i in "${!E2E_PIDS[@]}"; do
+        [ "${E2E_PIDS[i]}" = "$1" ] && unset "E2E_PIDS[i]"
+    done
+    E2E_PIDS=("${E2E_PIDS[@]}")
 }
 trap e2e_cleanup EXIT
 
@@ -68,16 +86,10 @@ wait_exit() {
         wait "$1"
         E2E_CODE=$?
     else
-        kill "$1" 2>/dev/null
-        wait "$1" 2>/dev/null
+        e2e_end "$1"
         E2E_CODE=124
     fi
-    # Ended and reaped: its number may now belong to another process.
-    local i
-    for i in "${!E2E_PIDS[@]}"; do
-        [ "${E2E_PIDS[i]}" = "$1" ] && unset "E2E_PIDS[i]"
-    done
-    E2E_PIDS=("${E2E_PIDS[@]}")
+    e2e_forget "$1"
 }
 e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 
