@@ -27,6 +27,11 @@ quit_with_f12() {
     wait_exit "$1" 10
 }
 
+# Bytes a process has written so far, to files, pipes and sockets.
+written() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
+wrote_no_more_than() { [ "$(written "$1")" = "$2" ]; }
+writes_nothing_for() { holds_for "$1" wrote_no_more_than "$2" "$(written "$2")"; }
+
 title_lit() { above "$(shot screen mean - all)" 0.001; }
 
 echo "== normal end: window, frames drawn, F12, exit 0, both files written"
@@ -113,6 +118,9 @@ if command -v openbox >/dev/null; then
         window=$(xdotool search --name '^Vollenbrak 3d$')
         xdotool windowminimize "$window"
         wait_until 10 state_is Iconic || fail "the window did not minimise"
+        # The game takes the news at its next pass and stops drawing: its frames are writes to the X server, so it
+        # stands still once it has written nothing for 0.3 s.
+        wait_until 10 writes_nothing_for 0.3 $first || fail "the minimised game goes on drawing"
         # F12 is held for a few frames; the minimised game must not read it while it stands still.
         hold F12 0.3
         holds_for 0.5 kill -0 $first || fail "F12 was read while minimised"
