@@ -28,7 +28,6 @@ HIGH_SCORE_LINE=640x40+0+440
 # Picture conditions to wait for; each takes the named picture.
 title_shows() { at_least "$(shot "$1" count - $HIGH_SCORE_LINE "$white")" 200; }
 title_gone() { at_most "$(shot "$1" count - $HIGH_SCORE_LINE "$white")" 0; }
-changed_from() { at_least "$(shot "$2" changed "$(picture "$1")" - all)" 1; }
 count() { ask count "$(picture "$1")" "$2" "$3"; }
 
 # Game time for a check of what changes over it: the game runs on, unobserved, for about nine frames.

@@ -114,7 +114,9 @@ if command -v openbox >/dev/null; then
     start_game "$dir"
     first=$E2E_PID
     state_is() { xprop -id "$window" WM_STATE | grep -q "$1"; }
-    if wait_window; then
+    # The game brings its window forward when it takes its first messages: it is minimised only after it has
+    # drawn frames for a while, one message taken in each pass.
+    if wait_window && wait_until 10 title_lit && frames_drawn 10; then
         window=$(xdotool search --name '^Vollenbrak 3d$')
         xdotool windowminimize "$window"
         wait_until 10 state_is Iconic || fail "the window did not minimise"

@@ -136,6 +136,19 @@ shot() {
     fi
 }
 
+# changed_from NAME NEW: takes the picture NEW; true when it differs from the picture NAME.
+changed_from() { at_least "$(shot "$2" changed "$(picture "$1")" - all)" 1; }
+
+# frames_drawn N: the screen changed N times in a row, so the game drew at least N frames (the title's change
+# every frame).
+frames_drawn() {
+    local k
+    shot frame0 || return 1
+    for ((k = 1; k <= $1; k++)); do
+        wait_until 5 changed_from "frame$((k - 1))" "frame$k" || return 1
+    done
+}
+
 # ask QUESTION...: vbpicture's answers about pictures already taken.
 ask() { "$VB_PICTURE" "$@"; }
 
