@@ -95,9 +95,11 @@ shot pointer && wait_until 5 changed_from pointer pointer2 && wait_until 5 chang
 xdotool mousedown 1
 wait_until 10 title_gone mouse_game
 xdotool mouseup 1
-# F11 three times: the light and the fade reach their brightest, so that far trees show.
+# F11 three times: the light and the fade reach their brightest, so that far trees show. F11 acts once per press, and
+# nothing on the screen tells that the game saw it: each press and each release lasts some fifteen frames, so that
+# the game reads both even when a loaded machine holds the X server or the game back for a few frames.
 for _ in 1 2 3; do
-    press F11 0.2 0.2
+    press F11 0.5 0.5
 done
 # Wait until the bike has coasted nearly to rest: over one span the view changes in at most 100 pixels.
 shot coast
