@@ -14,14 +14,8 @@ namespace {
 
 const float FLICKER_SCALE = BitsFloat(0x37800080);  // 1/65535 in single precision
 
-class Crash : public GameWorld {
+class Crash : public RidingAlone {
 protected:
-    void SetUp() override
-    {
-        GameWorld::SetUp();
-        RideAlone();
-    }
-
 
     // The state the forest pass leaves when the rider strikes a tree at this speed.
     void BeginCrash(float speed)

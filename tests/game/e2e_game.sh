@@ -23,11 +23,7 @@ green='g>0.01 && g>1.3*r && g>1.3*b'
 red='r>0.03 && r>2*g && r>2*b'
 blue='b>0.03 && b>2*g && b>2*r'
 grey='r>0.3 && abs(r-g)<0.05 && abs(r-b)<0.05'
-HIGH_SCORE_LINE=640x40+0+440
 
-# Picture conditions to wait for; each takes the named picture.
-title_shows() { at_least "$(shot "$1" count - $HIGH_SCORE_LINE "$white")" 200; }
-title_gone() { at_most "$(shot "$1" count - $HIGH_SCORE_LINE "$white")" 0; }
 count() { ask count "$(picture "$1")" "$2" "$3"; }
 
 # Game time for a check of what changes over it: the game runs on, unobserved, for about nine frames.

@@ -9,12 +9,11 @@ namespace {
 
 const Vec3 OLD_VELOCITY{0.25f, 0.0f, -0.5f};
 
-class EnemyStep : public GameWorld {
+class EnemyStep : public RidingAlone {
 protected:
     void SetUp() override
     {
-        GameWorld::SetUp();
-        RideAlone();
+        RidingAlone::SetUp();
         bikes[1].update = EnemyUpdate;
         bikes[1].instance.model = bikeModel;
         bikes[1].dir = OLD_VELOCITY;

@@ -10,14 +10,7 @@ namespace {
 
 const uint32_t TOP_SPEED_BITS = 0x40DFFFFA;  // 6.9999971
 
-class PlayerStep : public GameWorld {
-protected:
-    void SetUp() override
-    {
-        GameWorld::SetUp();
-        RideAlone();
-    }
-};
+using PlayerStep = RidingAlone;
 
 TEST_F(PlayerStep, ThrottleFromRestBuildsToTopSpeedBelowSeven)
 {

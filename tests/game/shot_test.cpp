@@ -9,12 +9,11 @@
 
 namespace {
 
-class ShotHit : public GameWorld {
+class ShotHit : public RidingAlone {
 protected:
     void SetUp() override
     {
-        GameWorld::SetUp();
-        RideAlone();
+        RidingAlone::SetUp();
         Rider().instance.model = shotModel;  // radius 0.25
         Rider().score = 100;
     }

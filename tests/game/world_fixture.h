@@ -94,3 +94,13 @@ protected:
     static void Step() { Rider().update(&Rider()); }
     static void Hold(int key, bool down) { keyboardState[key] = down ? 0x80 : 0x00; }
 };
+
+// The fixture of the tests of one bike's step: the game world with the player riding alone.
+class RidingAlone : public GameWorld {
+protected:
+    void SetUp() override
+    {
+        GameWorld::SetUp();
+        RideAlone();
+    }
+};

@@ -28,10 +28,6 @@ recorded() {  # seconds recorded so far
 }
 recorded_past() { above "$(recorded)" "$1"; }
 
-white='r>0.9 && g>0.9 && b>0.9'
-title_shows() { at_least "$(shot screen count - 640x40+0+440 "$white")" 200; }
-title_gone() { at_most "$(shot screen count - 640x40+0+440 "$white")" 0; }
-
 cd "$E2E_WORK" || exit 1
 e2e_start env ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_WORK/openal.conf" "$game"
 pid=$E2E_PID

@@ -136,6 +136,13 @@ shot() {
     fi
 }
 
+# The title screen and only it shows the best score in white at the bottom: title_shows and title_gone take the
+# picture NAME (or "screen").
+HIGH_SCORE_LINE=640x40+0+440
+title_white() { shot "${1:-screen}" count - $HIGH_SCORE_LINE 'r>0.9 && g>0.9 && b>0.9'; }
+title_shows() { at_least "$(title_white "${1:-}")" 200; }
+title_gone() { at_most "$(title_white "${1:-}")" 0; }
+
 # changed_from NAME NEW: takes the picture NEW; true when it differs from the picture NAME.
 changed_from() { at_least "$(shot "$2" changed "$(picture "$1")" - all)" 1; }
 
