@@ -246,13 +246,18 @@ int OpenDemo(int mode, const char* path)
     demo.mode = mode;
     demo.path = path;
     if (mode == DEMO_RECORD) {
-        // Find out now, before anything starts, whether the demo can be written.
+        // Find out now, before anything starts, whether the demo can be written; a file made only to find out goes.
+        std::FILE* existing = std::fopen(path, "rb");
+        if (existing)
+            std::fclose(existing);
         std::FILE* file = std::fopen(path, "ab");
         if (!file) {
             RecordFailure("cannot record a demo", path, std::strerror(errno));
             return 1;
         }
         std::fclose(file);
+        if (!existing)
+            std::remove(path);
         if (DataChecksum(demo.data) != 0) {
             RecordFailure("cannot record a demo", path, "the data set cannot be read");
             return 1;
@@ -287,11 +292,11 @@ int OpenDemo(int mode, const char* path)
 
 int DemoPassBegins()
 {
+    if (demo.mode == DEMO_OFF)
+        return 1;
     if (demo.mode == DEMO_RECORD) {
         demo.readThisPass = 0;
-    } else if (demo.mode == DEMO_PLAY || demo.mode == DEMO_TIMEDEMO) {
-        if (demo.passes == 0)
-            demo.startTicks = PlatGetTickCount();
+    } else {
         if (demo.passes > 0 && ++demo.used == demo.runs[demo.run].count) {
             ++demo.run;
             demo.used = 0;
@@ -300,11 +305,12 @@ int DemoPassBegins()
             PlatPostQuitMessage(0);
             return 0;
         }
-        ++demo.passes;
-        if (screenRoutine == GameFrame)
-            ++demo.gameFrames;
-        demo.endTicks = PlatGetTickCount();
     }
+    if (demo.passes == 0)
+        demo.startTicks = PlatGetTickCount();
+    ++demo.passes;
+    if (screenRoutine == GameFrame)
+        ++demo.gameFrames;
     return 1;
 }
 
@@ -318,9 +324,9 @@ void DemoPassEnds()
         }
         AppendRun(demo.current);
         demo.previous = demo.current;
-    } else if (demo.mode == DEMO_PLAY || demo.mode == DEMO_TIMEDEMO) {
-        demo.endTicks = PlatGetTickCount();
     }
+    if (demo.mode != DEMO_OFF)
+        demo.endTicks = PlatGetTickCount();
 }
 
 int CloseDemo()
@@ -344,7 +350,7 @@ int CloseDemo()
     return 0;
 }
 
-std::string TimedemoLine()
+std::string DemoLine()
 {
     const Bike& rider = bikes[0];
     // A lost game has turned the score into whole points; a running or abandoned one still counts 1/32 points.
@@ -353,8 +359,8 @@ std::string TimedemoLine()
     const double rate = seconds > 0 ? demo.passes / seconds : 0.0;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "timedemo: %" PRIu32 " passes, %" PRIu32 " game frames in %.3f s, %.1f frames/s; score %" PRId32
+                  "%s: %" PRIu32 " passes, %" PRIu32 " game frames in %.3f s, %.1f frames/s; score %" PRId32
                   " zone %" PRId32 " lives %" PRId32 " trees %" PRId32 " highscore %" PRId32,
-                  demo.passes, demo.gameFrames, seconds, rate, points, zone, rider.lives, treeCount, highScore);
+                  demo.mode == DEMO_RECORD ? "record" : "timedemo", demo.passes, demo.gameFrames, seconds, rate, points, zone, rider.lives, treeCount, highScore);
     return line;
 }

@@ -66,5 +66,7 @@ int DemoPassBegins();
 void DemoPassEnds();
 // Called when the frame loop has ended: a recording writes its file. Returns 0, or 1 with the failure recorded.
 int CloseDemo();
-// The line a timed playback prints at its end.
-std::string TimedemoLine();
+// The line a timed playback prints at its end, and a recording too, so that the two can be compared:
+// "timedemo: <passes> passes, <game frames> game frames in <seconds> s, <rate> frames/s; score <points> zone <zone>
+// lives <lives> trees <trees> highscore <best>", or the same beginning with "record:".
+std::string DemoLine();

@@ -54,6 +54,7 @@ const char* KindName(int kind)
     case PLAT_MSG_QUIT: return "quit";
     case PLAT_MSG_DESTROY: return "destroy";
     case PLAT_MSG_ACTIVATE: return "activate";
+    case PLAT_MSG_SIZE: return "size";
     default: return "other";
     }
 }
@@ -166,6 +167,12 @@ void PlatPostQuitMessage(int exitCode)
     PlatMessage message = dbl::Message(PLAT_MSG_QUIT);
     message.exitCode = exitCode;
     shell.messages.push_back(message);
+}
+
+void PlatSetWindowed(int windowed)
+{
+    dbl::Record("SetWindowed " + std::to_string(windowed));
+    shell.windowed = windowed;
 }
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)

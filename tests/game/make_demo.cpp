@@ -117,7 +117,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: cannot write\n", script.file);
                 return 1;
             }
-            const std::string line = TimedemoLine();
+            const std::string line = DemoLine();
             std::printf("%s %s\n", script.file, line.substr(line.find("; ") + 2).c_str());
         }
     }

@@ -96,7 +96,7 @@ TEST_F(DemoTest, APlaybackEndsWhereTheRecordedRunEndedAndWritesNothing)
     Run(KeyboardGame);
     ASSERT_EQ(CloseDemo(), 0);
     demo.endTicks = demo.startTicks;
-    const std::string recorded = StatePart(TimedemoLine());
+    const std::string recorded = StatePart(DemoLine());
     const uint32_t seed = randomSeed;
     const std::string highscore = FileHex("highscore.dat");
     const std::string settings = FileHex("settings.dat");
@@ -119,7 +119,7 @@ TEST_F(DemoTest, APlaybackEndsWhereTheRecordedRunEndedAndWritesNothing)
         dbl::shell.onSwap = nullptr;
         dbl::RunAtExit();
         FreeLoadedModels();
-        EXPECT_EQ(StatePart(TimedemoLine()), recorded);
+        EXPECT_EQ(StatePart(DemoLine()), recorded);
         EXPECT_EQ(randomSeed, seed);
         EXPECT_EQ(FileHex("highscore.dat"), highscore);
         EXPECT_EQ(FileHex("settings.dat"), settings);
