@@ -73,7 +73,7 @@ bool MouseGame(Session& session, std::vector<InputFrame>* frames)
 
 const Script scripts[] = {
     {"easy-two-zones.demo", 1101, EasyTwoZones},
-    {"hard-crash.demo", 2202, HardCrash},
+    {"zone10.demo", 2202, HardCrash},
     {"mouse.demo", 3303, MouseGame},
 };
 
