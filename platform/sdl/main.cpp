@@ -1,11 +1,25 @@
-// The program's entry: starts the SDL layer and runs the game.
+// The program's entry: starts the SDL layer, runs the game and says why it stopped.
+#include <cstdio>
+
+#include "platform/failure.h"
 #include "platform/sdl/system.h"
-#include "shell/app.h"
 #include "platform/window.h"
+#include "shell/app.h"
+
+// The one line on stderr: the failure the failing step recorded, or a note that a save at the end was skipped
+// (the exit code stays as it is). A failed start that recorded nothing still gets a line.
+static int Report(int exitCode)
+{
+    if (FailureLine()[0] != '\0')
+        std::fprintf(stderr, "%s\n", FailureLine());
+    else if (exitCode != 0)
+        std::fprintf(stderr, "vollenbrak3d: start-up failed: exit code %d\n", exitCode);
+    return exitCode;
+}
 
 int main()
 {
     if (PlatSdlInit() != 0)
-        return 1;
-    return GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+        return Report(1);
+    return Report(GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL));
 }

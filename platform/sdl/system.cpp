@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -17,11 +18,14 @@ int PlatSdlInit()
         return 0;
     // The game minimises its own window when it loses the focus; SDL must not do it behind its back.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        RecordFailure("no display", std::getenv("DISPLAY"), SDL_GetError());
         return 1;
+    }
     // Registered before anything that uses SDL, so it runs after all of their release routines.
     if (std::atexit(SDL_Quit) != 0) {
         SDL_Quit();
+        RecordFailure("cannot start SDL", nullptr, "its shutdown cannot be registered");
         return 1;
     }
     started = true;

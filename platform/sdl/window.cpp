@@ -2,6 +2,7 @@
 #include "platform/sdl/window.h"
 
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "platform/window.h"
 
 #include <sys/socket.h>
@@ -288,6 +289,7 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
             break;
     }
     if (!sdl) {
+        RecordFailure("cannot create the window", title, SDL_GetError());
         if (claimed) {
             close(instanceSocket);
             instanceSocket = -1;

@@ -1,0 +1,66 @@
+#!/bin/bash
+# Every start-up that fails ends with exit code 1 and exactly one line on stderr saying what failed, on which file or
+# device, and why. The real executable, in a fresh folder per case, on an X display of its own.
+# Usage: startup_failures_e2e.sh <executable> <folder holding the data set>
+set -u
+GAME=$(realpath "$1")
+E2E_DATA=$(realpath "$2")
+source "$(dirname "$0")/e2e_support.sh"
+e2e_display
+export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+
+# Glyph files made of glyphs without vertices or faces: 4 bytes each.
+empty_glyphs() { local i; for ((i = 0; i < $1; i++)); do printf '\x00\x00\x00\x00'; done; }
+
+# Each case prepares its folder (the working folder of the preparation) and names the line the game must print.
+cases=(
+    "a model is missing|rm tree1.wfm|cannot read model: tree1.wfm: No such file or directory"
+    "a model ends inside itself|head -c 9 bike.wfm >cut && mv cut bike.wfm|cannot read model: bike.wfm: the file ends inside a model"
+    "a model claims more vertices than it holds|printf '\xff\x7f\x00\x00\x80\x3f' >project.wfm|cannot read model: project.wfm: the file ends inside a model"
+    "a model with a negative vertex count|printf '\xfe\xff\x00\x00' >project.wfm|cannot read model: project.wfm: a negative vertex count"
+    "a model file that is empty|: >tree1.wfm|cannot read model: tree1.wfm: the file ends before a model"
+    "a model that is a folder|rm tree1.wfm && mkdir tree1.wfm|cannot read model: tree1.wfm: Is a directory"
+    "a model that cannot be opened|rm tree1.wfm && ln -s tree1.wfm tree1.wfm|cannot read model: tree1.wfm: Too many levels of symbolic links"
+    "the glyph file is missing|rm alphabet.wfm|cannot read glyph file: alphabet.wfm: No such file or directory"
+    "the glyph file holds 12 glyphs|empty_glyphs 12 >alphabet.wfm|cannot read glyph file: alphabet.wfm: it holds 12 glyphs, 62 needed"
+    "the glyph file is empty|: >alphabet.wfm|cannot read glyph file: alphabet.wfm: it holds 0 glyphs, 62 needed"
+    "the glyph file ends inside glyph 13|{ empty_glyphs 12; printf '\x03\x00'; } >alphabet.wfm|cannot read glyph file: alphabet.wfm: glyph 13: the file ends inside a model"
+    "a glyph with a negative face count|{ empty_glyphs 4; printf '\x00\x00\xff\xff'; } >alphabet.wfm|cannot read glyph file: alphabet.wfm: glyph 5: a negative face count"
+    "the glyph file is a folder|rm alphabet.wfm && mkdir alphabet.wfm|cannot read glyph file: alphabet.wfm: Is a directory"
+)
+
+# run_case NAME EXPECTED [ENV...]: starts the game in the case's folder and checks its end and its one line.
+run_case() {
+    local name=$1 expected=$2 dir=$3
+    shift 3
+    e2e_start env "$@" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+    wait_exit "$E2E_PID" 10
+    check "$name: exit code 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
+    check "$name: the one line on stderr" [ "$(cat "$dir.err")" = "vollenbrak3d: $expected" ]
+    [ "$(cat "$dir.err")" = "vollenbrak3d: $expected" ] || sed 's/^/    stderr: /' "$dir.err"
+}
+
+n=0
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name prepare expected <<<"$entry"
+    dir="$E2E_WORK/case$((n++))"
+    e2e_data_copy "$dir"
+    (cd "$dir" && eval "$prepare") || { check "$name: prepared" false; continue; }
+    run_case "$name" "$expected" "$dir"
+done
+
+echo "== a second start while the game runs"
+first="$E2E_WORK/first"
+e2e_data_copy "$first"
+e2e_start sh -c 'cd "$1" && exec "$2"' - "$first" "$GAME" 2>/dev/null
+running=$E2E_PID
+if wait_window; then
+    second="$E2E_WORK/second"
+    e2e_data_copy "$second"
+    run_case "a second start" "already running: brought the running game forward" "$second"
+else
+    check "the first game's window appeared" false
+fi
+e2e_end "$running"
+
+e2e_result
