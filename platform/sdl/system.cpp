@@ -5,11 +5,56 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/failure.h"
 #include "platform/system.h"
 #include "platform/window.h"
+
+namespace {
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// The video drivers SDL may choose from when the user names none: every one that shows the player a picture.
+// Left to itself SDL falls back to its offscreen or dummy driver when no display can be reached, and the game
+// would run unseen. Wayland is left out where it cannot be found (no WAYLAND_DISPLAY and no XDG_RUNTIME_DIR):
+// trying it there only makes its library complain on stderr.
+std::string VisibleDrivers()
+{
+    static const char* const unseen[] = {"offscreen", "dummy", "evdev"};
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        bool shown = true;
+        for (const char* name : unseen)
+            shown = shown && SDL_strcasecmp(driver, name) != 0;
+        if (SDL_strcasecmp(driver, "wayland") == 0 && !IsSet("WAYLAND_DISPLAY") && !IsSet("XDG_RUNTIME_DIR"))
+            shown = false;
+        if (shown)
+            drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    }
+    return drivers;
+}
+
+// Why no video driver started, in the terms the user set up.
+void RecordNoDisplay()
+{
+    if (IsSet("DISPLAY"))
+        RecordFailure("no display", std::getenv("DISPLAY"), "cannot connect to it");
+    else if (IsSet("WAYLAND_DISPLAY"))
+        RecordFailure("no display", std::getenv("WAYLAND_DISPLAY"), "cannot connect to it");
+    else if (IsSet("SDL_VIDEODRIVER"))
+        RecordFailure("no display", std::getenv("SDL_VIDEODRIVER"), "the video driver cannot start");
+    else
+        RecordFailure("no display", nullptr, "DISPLAY is not set");
+}
+
+}  // namespace
 
 int PlatSdlInit()
 {
@@ -18,8 +63,11 @@ int PlatSdlInit()
         return 0;
     // The game minimises its own window when it loses the focus; SDL must not do it behind its back.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A driver named in SDL_VIDEODRIVER is used as asked, the offscreen one included.
+    if (!IsSet("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleDrivers().c_str());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        RecordFailure("no display", std::getenv("DISPLAY"), SDL_GetError());
+        RecordNoDisplay();
         return 1;
     }
     // Registered before anything that uses SDL, so it runs after all of their release routines.

@@ -29,12 +29,15 @@ cases=(
     "the glyph file is a folder|rm alphabet.wfm && mkdir alphabet.wfm|cannot read glyph file: alphabet.wfm: Is a directory"
 )
 
-# run_case NAME EXPECTED [ENV...]: starts the game in the case's folder and checks its end and its one line.
+# run_case NAME EXPECTED FOLDER [ENV...]: starts the game in the folder and checks its end and its one line; the
+# milliseconds it took in ELAPSED.
 run_case() {
-    local name=$1 expected=$2 dir=$3
+    local name=$1 expected=$2 dir=$3 began
     shift 3
+    began=$(e2e_now)
     e2e_start env "$@" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
     wait_exit "$E2E_PID" 10
+    ELAPSED=$((($(e2e_now) - began) / 1000))
     check "$name: exit code 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
     check "$name: the one line on stderr" [ "$(cat "$dir.err")" = "vollenbrak3d: $expected" ]
     [ "$(cat "$dir.err")" = "vollenbrak3d: $expected" ] || sed 's/^/    stderr: /' "$dir.err"
@@ -48,6 +51,20 @@ for entry in "${cases[@]}"; do
     (cd "$dir" && eval "$prepare") || { check "$name: prepared" false; continue; }
     run_case "$name" "$expected" "$dir"
 done
+
+echo "== no display to be seen on: the end comes within a second"
+nowhere=900
+while [ -e "/tmp/.X11-unix/X$nowhere" ] || [ -e "/tmp/.X$nowhere-lock" ]; do nowhere=$((nowhere + 1)); done
+dir="$E2E_WORK/nodisplay"
+e2e_data_copy "$dir"
+run_case "DISPLAY is not set" "no display: DISPLAY is not set" "$dir" -u DISPLAY -u SDL_VIDEODRIVER
+check "DISPLAY is not set: ended in $ELAPSED ms" [ "$ELAPSED" -lt 1000 ]
+run_case "DISPLAY names no server" "no display: :$nowhere: cannot connect to it" "$dir" -u SDL_VIDEODRIVER \
+    DISPLAY=":$nowhere"
+check "DISPLAY names no server: ended in $ELAPSED ms" [ "$ELAPSED" -lt 1000 ]
+run_case "the X11 driver asked for without a display" "no display: x11: the video driver cannot start" "$dir" \
+    -u DISPLAY SDL_VIDEODRIVER=x11
+check "no data file was written" [ ! -e "$dir/highscore.dat" ] && [ ! -e "$dir/settings.dat" ]
 
 echo "== a second start while the game runs"
 first="$E2E_WORK/first"
