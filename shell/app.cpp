@@ -14,6 +14,17 @@
 PlatInstance* appInstance;
 int showCommand;
 
+// Set when the frame loop starts: from then on the data files are to be saved, once.
+static bool unsaved;
+
+void SaveUnsavedGameData()
+{
+    if (!unsaved)
+        return;
+    unsaved = false;
+    SaveGameData();
+}
+
 int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
@@ -38,6 +49,7 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 
     // One frame and at most one message per pass; no frame while the window is minimised.
     bool running = true;
+    unsaved = true;
     while (running) {
         if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE)
             screenRoutine();
@@ -49,6 +61,6 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
             PlatDispatchMessage(&message);
         }
     }
-    SaveGameData();
+    SaveUnsavedGameData();
     return 0;
 }

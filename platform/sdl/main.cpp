@@ -19,6 +19,7 @@ static int Report(int exitCode)
 
 int main()
 {
+    PlatSdlOnLostDisplay(SaveUnsavedGameData);
     if (PlatSdlInit() != 0)
         return Report(1);
     return Report(GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL));

@@ -2,8 +2,11 @@
 #include "platform/sdl/system.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,7 +57,32 @@ void RecordNoDisplay()
         RecordFailure("no display", nullptr, "DISPLAY is not set");
 }
 
+void (*saveOnLostDisplay)();
+
+// Xlib calls this when the connection to the display breaks, from inside whatever call found it broken (a buffer
+// swap, the event pump). Its own handler would end the process through exit(), whose exit routines then spin in
+// SDL's X11 clean-up for ever, and the data would never be saved.
+int LostDisplay(Display* display)
+{
+    if (void (*save)() = saveOnLostDisplay) {
+        saveOnLostDisplay = nullptr;
+        save();
+    }
+    char line[512];
+    // errno says nothing here: it is whatever the last read of the broken connection left (most often EAGAIN).
+    std::snprintf(line, sizeof line, "vollenbrak3d: lost the display: %s: the connection to it broke\n",
+                  DisplayString(display));
+    ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+    (void)written;  // nothing is left to tell of a failed write
+    _exit(1);
+}
+
 }  // namespace
+
+void PlatSdlOnLostDisplay(void (*save)())
+{
+    saveOnLostDisplay = save;
+}
 
 int PlatSdlInit()
 {
@@ -70,6 +98,8 @@ int PlatSdlInit()
         RecordNoDisplay();
         return 1;
     }
+    // SDL reaches X through the same Xlib, so the handler set here is the one its calls run into.
+    XSetIOErrorHandler(LostDisplay);
     // Registered before anything that uses SDL, so it runs after all of their release routines.
     if (std::atexit(SDL_Quit) != 0) {
         SDL_Quit();

@@ -299,4 +299,28 @@ TEST_F(EntryPoint, NoFrameRunsWhileMinimised)
     EXPECT_EQ(dbl::CallsStartingWith("GetDeviceState"), Lines{});  // no input read either
 }
 
+TEST_F(EntryPoint, AnEndTheLoopNeverSeesSavesOnceAndOnlyOnceTheLoopRuns)
+{
+    // The display lost during start-up: nothing is saved.
+    dbl::failCreateInputSystem = true;
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 1);
+    SaveUnsavedGameData();
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f");
+
+    // Lost in the first frame: saved there; the values of later frames and the loop's own end change nothing.
+    ResetAll();
+    dbl::shell.onSwap = [] {
+        if (dbl::shell.swaps != 1)
+            return;
+        highScore = 1234;
+        SaveUnsavedGameData();
+        highScore = 99;
+        ambientLevel = 0.5f;
+        dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
+    };
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+    EXPECT_EQ(FileHex("highscore.dat"), "d2040000");
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
+}
+
 }  // namespace
