@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/sdl/window.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -100,6 +101,8 @@ int PlatSdlInit()
     }
     // SDL reaches X through the same Xlib, so the handler set here is the one its calls run into.
     XSetIOErrorHandler(LostDisplay);
+    // SDL has made SIGTERM and SIGINT requests to end; a hang-up (the terminal or the session gone) is one too.
+    PlatSdlWatchHangUp();
     // Registered before anything that uses SDL, so it runs after all of their release routines.
     if (std::atexit(SDL_Quit) != 0) {
         SDL_Quit();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -38,6 +39,14 @@ int instanceSocket = -1;
 
 PlatDisplayMode modeInForce;
 bool modeSet = false;
+
+// Set by the SIGHUP handler; the queue turns it into the request to end.
+volatile sig_atomic_t hungUp = 0;
+
+void OnHangUp(int)
+{
+    hungUp = 1;
+}
 
 // One running instance per user, window class and title, and display. The claim is an abstract local socket:
 // the system drops it when the process ends, however it ends, and the running instance reads requests on it.
@@ -91,6 +100,16 @@ void Post(int kind, PlatWindow* window, int activating)
     queue.push_back(message);
 }
 
+// Every window of ours is closed by the system: the game's window procedure then ends the game.
+void CloseWindows()
+{
+    for (PlatWindow* window : windows)
+        if (!window->destroyed) {
+            window->destroyed = 1;
+            Post(PLAT_MSG_DESTROY, window, 0);
+        }
+}
+
 // Relative mouse mode while a window of ours is on screen, so that steering never stops at a screen edge.
 void SetMouseCaptured(bool captured)
 {
@@ -137,12 +156,13 @@ void TakeSystemEvents()
             }
         } else if (event.type == SDL_QUIT) {
             // The system asks the program to end (its last window closed, or a termination signal).
-            for (PlatWindow* window : windows)
-                if (!window->destroyed) {
-                    window->destroyed = 1;
-                    Post(PLAT_MSG_DESTROY, window, 0);
-                }
+            CloseWindows();
         }
+    }
+    // A hang-up waits, like SDL's quit event, until there is a window to close.
+    if (hungUp && !windows.empty()) {
+        hungUp = 0;
+        CloseWindows();
     }
     // A second start asks the running instance to come forward: that activates our window.
     if (instanceSocket >= 0 && !windows.empty()) {
@@ -196,6 +216,18 @@ SDL_Window* CreateSdlWindow(const char* title, int depthBits)
 }
 
 }  // namespace
+
+void PlatSdlWatchHangUp()
+{
+    struct sigaction current;
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 int PlatPeekMessage(PlatMessage* out)
 {
