@@ -68,6 +68,14 @@ wait_until() {
     done
 }
 
+# holds_for SECONDS CMD...: the command keeps succeeding for that long.
+holds_for() {
+    local seconds=$1
+    shift
+    ! wait_until "$seconds" e2e_fails "$@"
+}
+e2e_fails() { ! "$@"; }
+
 # wait_exit PID SECONDS: waits for a child process to end; its exit code in E2E_CODE (124 when it had to be ended).
 wait_exit() {
     if wait_until "$2" e2e_ended "$1"; then

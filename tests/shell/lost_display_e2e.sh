@@ -8,6 +8,8 @@ GAME=$(realpath "$1")
 E2E_DATA=$(realpath "$2")
 source "$(dirname "$0")/e2e_support.sh"
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+mkdir -m 0700 "$E2E_WORK/runtime"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 
 # lose_display NAME ACTION: a game on a display of its own, the action done in it, then the display ended.
 lose_display() {

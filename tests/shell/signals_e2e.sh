@@ -9,6 +9,8 @@ E2E_DATA=$(realpath "$2")
 source "$(dirname "$0")/e2e_support.sh"
 e2e_display
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+mkdir -m 0700 "$E2E_WORK/runtime"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 
 # start_game NAME [ignore]: a game in a fresh folder, in play (key 9 starts it); its process id in GAME_PID. A
 # background command of a script starts with interrupts ignored: the game gets them back as a terminal's would.

@@ -8,6 +8,8 @@ E2E_DATA=$(realpath "$2")
 source "$(dirname "$0")/e2e_support.sh"
 e2e_display
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+mkdir -m 0700 "$E2E_WORK/runtime"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 
 # Glyph files made of glyphs without vertices or faces: 4 bytes each.
 empty_glyphs() { local i; for ((i = 0; i < $1; i++)); do printf '\x00\x00\x00\x00'; done; }
@@ -65,6 +67,17 @@ check "DISPLAY names no server: ended in $ELAPSED ms" [ "$ELAPSED" -lt 1000 ]
 run_case "the X11 driver asked for without a display" "no display: x11: the video driver cannot start" "$dir" \
     -u DISPLAY SDL_VIDEODRIVER=x11
 check "no data file was written" [ ! -e "$dir/highscore.dat" ] && [ ! -e "$dir/settings.dat" ]
+
+echo "== no folder for the single-instance claim that only this user can reach"
+dir="$E2E_WORK/unclaimed"
+e2e_data_copy "$dir"
+mkdir -m 0700 "$E2E_WORK/elsewhere"
+mkdir "$E2E_WORK/tmp"
+ln -s "$E2E_WORK/elsewhere" "$E2E_WORK/tmp/vollenbrak3d-$(id -u)"
+run_case "the claim's folder is a link" \
+    "cannot claim the single instance: $E2E_WORK/tmp/vollenbrak3d-$(id -u): it is a symbolic link" "$dir" \
+    -u XDG_RUNTIME_DIR TMPDIR="$E2E_WORK/tmp"
+check "the claim's folder is a link: nothing made in the folder it points to" [ -z "$(ls -A "$E2E_WORK/elsewhere")" ]
 
 echo "== a second start while the game runs"
 first="$E2E_WORK/first"
