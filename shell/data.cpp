@@ -1,6 +1,7 @@
 // The game's data files: the models and the glyph font at start-up, the best score and the settings in and out.
 #include "shell/data.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
+#include "platform/failure.h"
 
 namespace {
 
@@ -56,18 +58,34 @@ float BitsFloat(uint32_t bits)
 }
 
 // Replaces a file as a whole: the bytes go to a file beside it, which is renamed over the old one only once it
-// is completely written. An interrupted or failed save leaves the old file as it was.
-void ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
+// is completely written. An interrupted or failed save leaves the old file as it was. Returns none when the file
+// was replaced, else why not.
+const char* ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
 {
     std::string temporary = std::string(name) + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
-        return;
-    bool written = std::fwrite(bytes, 1, count, file) == count;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), name) != 0)
-        std::remove(temporary.c_str());
+        return std::strerror(errno);
+    int error = 0;
+    if (std::fwrite(bytes, 1, count, file) != count)
+        error = errno;
+    if (std::fflush(file) != 0 && error == 0)
+        error = errno;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), name) != 0)
+        error = errno;
+    if (error == 0)
+        return nullptr;
+    std::remove(temporary.c_str());
+    return std::strerror(error);
+}
+
+// Saves one data file; a save that fails is recorded for the entry to report, and the game ends as it would.
+void SaveFile(const char* name, const unsigned char* bytes, size_t count)
+{
+    if (const char* fault = ReplaceFile(name, bytes, count))
+        RecordFailure("cannot save", name, fault);
 }
 
 // Loads one model and prepares it. Returns none when the file is missing or malformed.
@@ -156,12 +174,12 @@ void SaveGameData()
 {
     unsigned char score[4];
     PutWord(score, static_cast<uint32_t>(highScore));
-    ReplaceFile(HIGHSCORE_FILE, score, sizeof score);
+    SaveFile(HIGHSCORE_FILE, score, sizeof score);
 
     unsigned char settings[8];
     PutWord(settings, FloatBits(ambientLevel));
     PutWord(settings + 4, FloatBits(fadeDistance));
-    ReplaceFile(SETTINGS_FILE, settings, sizeof settings);
+    SaveFile(SETTINGS_FILE, settings, sizeof settings);
 
     FreeModel(treeModel);
     FreeModel(bikeModel);

@@ -13,6 +13,7 @@
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
+#include "platform/failure.h"
 #include "shell/data.h"
 
 namespace {
@@ -168,32 +169,34 @@ struct SaveCase {
     std::function<void()> prepare;
     const char* highscore;  // afterwards, as hex
     const char* settings;
+    const char* line;       // what the entry is left to report
 };
 
 TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
 {
     const SaveCase cases[] = {
-        {"no files before", [] {}, "39300000", "cdcc4c3e0000f041"},
+        {"no files before", [] {}, "39300000", "cdcc4c3e0000f041", ""},
         {"longer files before are replaced whole",
          [] {
              WriteFile("highscore.dat", Hex("0102030405060708"));
              WriteFile("settings.dat", Hex("0102030405060708090a"));
          },
-         "39300000", "cdcc4c3e0000f041"},
+         "39300000", "cdcc4c3e0000f041", ""},
         {"a best score that cannot be written leaves the old file",
          [] {
              WriteFile("highscore.dat", Hex("07000000"));
              mkdir("highscore.dat.tmp", 0755);  // the file beside it cannot be made
          },
-         "07000000", "cdcc4c3e0000f041"},
+         "07000000", "cdcc4c3e0000f041", "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
         {"a failed write leaves the old file and no partial one",
          [] {
              WriteFile("settings.dat", Hex("6666663f0000a041"));
              ASSERT_EQ(symlink("/dev/full", "settings.dat.tmp"), 0);  // every write fails: the disk is full
          },
-         "39300000", "6666663f0000a041"},
+         "39300000", "6666663f0000a041", "vollenbrak3d: cannot save: settings.dat: No space left on device"},
         {"a file that cannot be replaced is left, and the settings still saved",
-         [] { mkdir("highscore.dat", 0755); }, "not a file", "cdcc4c3e0000f041"},
+         [] { mkdir("highscore.dat", 0755); }, "not a file", "cdcc4c3e0000f041",
+         "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,12 +204,14 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         WriteDataSet();
         ASSERT_EQ(LoadGameData(), 0);
         c.prepare();
+        ClearFailure();
         highScore = 12345;
         ambientLevel = 0.2f;
         fadeDistance = 30.0f;
         SaveGameData();
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
+        EXPECT_STREQ(FailureLine(), c.line);
         struct stat info;
         EXPECT_FALSE(lstat("highscore.dat.tmp", &info) == 0 && S_ISREG(info.st_mode));
         EXPECT_FALSE(lstat("settings.dat.tmp", &info) == 0);
