@@ -24,6 +24,12 @@ const char* const SETTINGS_FILE = "settings.dat";
 constexpr float DEFAULT_AMBIENT = 0.1f;
 constexpr float DEFAULT_FADE = 20.0f;
 
+// Why a data file that exists could not be read at start-up; empty when it was read, is missing or is short. Such a
+// file is not replaced at the end: the game ran without its values, and what it holds is kept for when it can be
+// read again.
+char highscoreUnread[128];
+char settingsUnread[128];
+
 // Reads one little-endian 4-byte item. Returns 1 when all four bytes were there.
 int ReadWord(FILE* file, uint32_t* out)
 {
@@ -81,11 +87,34 @@ const char* ReplaceFile(const char* name, const unsigned char* bytes, size_t cou
     return std::strerror(error);
 }
 
-// Saves one data file; a save that fails is recorded for the entry to report, and the game ends as it would.
-void SaveFile(const char* name, const unsigned char* bytes, size_t count)
+// Opens a data file for reading. None when it is missing, or when it cannot be opened, and then unread says why.
+FILE* OpenDataFile(const char* name, char* unread, size_t size)
 {
-    if (const char* fault = ReplaceFile(name, bytes, count))
+    unread[0] = '\0';
+    FILE* file = std::fopen(name, "rb");
+    if (!file && errno != ENOENT)
+        std::snprintf(unread, size, "%s", std::strerror(errno));
+    return file;
+}
+
+// After a read of a data file came short: when the file's own error is why, unread says so.
+void NoteReadError(FILE* file, char* unread, size_t size)
+{
+    if (std::ferror(file))
+        std::snprintf(unread, size, "%s", errno != 0 ? std::strerror(errno) : "a read error");
+}
+
+// Saves one data file, unless it could not be read at start-up. Either is recorded for the entry to report; the
+// game ends as it would.
+void SaveFile(const char* name, const unsigned char* bytes, size_t count, const char* unread)
+{
+    if (unread[0] != '\0') {
+        char reason[192];
+        std::snprintf(reason, sizeof reason, "it could not be read at start-up: %s", unread);
+        RecordFailure("not saving", name, reason);
+    } else if (const char* fault = ReplaceFile(name, bytes, count)) {
         RecordFailure("cannot save", name, fault);
+    }
 }
 
 // Loads one model and prepares it. Returns none when the file is missing or malformed.
@@ -149,21 +178,24 @@ int LoadGameData()
 
     uint32_t word;
     highScore = 0;
-    if (FILE* file = std::fopen(HIGHSCORE_FILE, "rb")) {
+    if (FILE* file = OpenDataFile(HIGHSCORE_FILE, highscoreUnread, sizeof highscoreUnread)) {
         if (ReadWord(file, &word))
             highScore = static_cast<int32_t>(word);
+        else
+            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
         std::fclose(file);
     }
 
     // Each setting falls back to its default on its own.
     ambientLevel = DEFAULT_AMBIENT;
     fadeDistance = DEFAULT_FADE;
-    if (FILE* file = std::fopen(SETTINGS_FILE, "rb")) {
+    if (FILE* file = OpenDataFile(SETTINGS_FILE, settingsUnread, sizeof settingsUnread)) {
         if (ReadWord(file, &word)) {
             ambientLevel = BitsFloat(word);
             if (ReadWord(file, &word))
                 fadeDistance = BitsFloat(word);
         }
+        NoteReadError(file, settingsUnread, sizeof settingsUnread);
         std::fclose(file);
     }
     SetFadeDistance(fadeDistance);
@@ -174,12 +206,12 @@ void SaveGameData()
 {
     unsigned char score[4];
     PutWord(score, static_cast<uint32_t>(highScore));
-    SaveFile(HIGHSCORE_FILE, score, sizeof score);
+    SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
 
     unsigned char settings[8];
     PutWord(settings, FloatBits(ambientLevel));
     PutWord(settings + 4, FloatBits(fadeDistance));
-    SaveFile(SETTINGS_FILE, settings, sizeof settings);
+    SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
 
     FreeModel(treeModel);
     FreeModel(bikeModel);
