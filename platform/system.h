@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct PlatLibrary;
 
@@ -17,3 +18,10 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
+
+// Durable files.
+// Flushes a stream and has the system write its data through to the disk. Returns 0, or the error number.
+int PlatSyncFile(FILE* file);
+// Renames a file over another, replacing it where it exists, and has the system write the change of names through
+// to the disk. Returns 0, or the error number (nothing is renamed then).
+int PlatReplaceFile(const char* from, const char* to);

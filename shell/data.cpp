@@ -16,6 +16,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "platform/failure.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ float BitsFloat(uint32_t bits)
 }
 
 // Replaces a file as a whole: the bytes go to a file beside it, which is renamed over the old one only once it
-// is completely written. An interrupted or failed save leaves the old file as it was. Returns none when the file
-// was replaced, else why not.
+// is completely written and on the disk; the folder is synced after the rename. An interrupted or failed save,
+// or a crash of the system, leaves the old file or the new one. Returns none when the file was replaced, else why
+// not.
 const char* ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
 {
     std::string temporary = std::string(name) + ".tmp";
@@ -75,12 +77,12 @@ const char* ReplaceFile(const char* name, const unsigned char* bytes, size_t cou
     int error = 0;
     if (std::fwrite(bytes, 1, count, file) != count)
         error = errno;
-    if (std::fflush(file) != 0 && error == 0)
-        error = errno;
+    if (error == 0)
+        error = PlatSyncFile(file);
     if (std::fclose(file) != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), name) != 0)
-        error = errno;
+    if (error == 0)
+        error = PlatReplaceFile(temporary.c_str(), name);
     if (error == 0)
         return nullptr;
     std::remove(temporary.c_str());

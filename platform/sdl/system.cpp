@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +146,29 @@ void PlatFreeLibrary(PlatLibrary* library)
 {
     if (library)
         dlclose(library);
+}
+
+int PlatSyncFile(FILE* file)
+{
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
+        return errno;
+    return 0;
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0)
+        return errno;
+    // The new name lives in the folder's own data, which is written out on its own. Some file systems refuse to
+    // sync a folder; the rename stands all the same.
+    const char* slash = std::strrchr(to, '/');
+    std::string folder = slash == nullptr ? "." : slash == to ? "/" : std::string(to, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
 }
 
 void PlatMessageBox(const char* text, const char* caption)

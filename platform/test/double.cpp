@@ -1,6 +1,9 @@
 // The double's shared parts: the call log, the process-exit registry and the fake clock.
 #include "platform/test/double.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/system.h"
 
 namespace dbl {
@@ -9,6 +12,7 @@ std::vector<std::string> calls;
 std::vector<void (*)()> exitRoutines;
 uint32_t tickNow;
 uint32_t tickStep;
+int syncFileError;
 
 void Record(const std::string& line) { calls.push_back(line); }
 
@@ -36,6 +40,7 @@ void ResetCore()
     exitRoutines.clear();
     tickNow = 0;
     tickStep = 0;
+    syncFileError = 0;
 }
 
 }  // namespace dbl
@@ -51,4 +56,20 @@ uint32_t PlatGetTickCount()
     uint32_t now = dbl::tickNow;
     dbl::tickNow += dbl::tickStep;
     return now;
+}
+
+// The files are real: the shell's tests read what was saved. Only the order of the calls and a failing sync are
+// the double's own.
+int PlatSyncFile(FILE* file)
+{
+    dbl::Record("SyncFile");
+    if (std::fflush(file) != 0)
+        return errno;
+    return dbl::syncFileError;
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    dbl::Record(std::string("ReplaceFile ") + from + " " + to);
+    return std::rename(from, to) == 0 ? 0 : errno;
 }

@@ -24,7 +24,10 @@ void RunAtExit();
 extern uint32_t tickNow;
 extern uint32_t tickStep;
 
-// Clears the call log, the exit registry and the clock.
+// The error number that PlatSyncFile gives (0: it succeeds).
+extern int syncFileError;
+
+// Clears the call log, the exit registry, the clock and the file error.
 void ResetCore();
 
 }  // namespace dbl

@@ -275,8 +275,11 @@ TEST_F(EntryPoint, FrameLoop)
             if (started && line.rfind("GetDeviceState", 0) != 0 && line.rfind("Acquire", 0) != 0)
                 loop.push_back(line);
         }
-        EXPECT_EQ(loop, c.passes);
-        EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");  // saved after the loop
+        // The data files are saved after the loop, each written through before it replaces the old one.
+        const Lines save = {"SyncFile", "ReplaceFile highscore.dat.tmp highscore.dat", "SyncFile",
+                            "ReplaceFile settings.dat.tmp settings.dat"};
+        EXPECT_EQ(loop, concat({c.passes, save}));
+        EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
         dbl::shell.onSwap = nullptr;
         dbl::RunAtExit();
         FreeLoadedModels();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "platform/failure.h"
+#include "platform/test/double.h"
 #include "shell/data.h"
 
 namespace {
@@ -201,6 +203,13 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         {"a file that cannot be replaced is left, and the settings still saved",
          [] { mkdir("highscore.dat", 0755); }, "not a file", "cdcc4c3e0000f041",
          "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
+        {"a file that cannot be written through to the disk leaves the old one",
+         [] {
+             WriteFile("highscore.dat", Hex("07000000"));
+             WriteFile("settings.dat", Hex("6666663f0000a041"));
+             dbl::syncFileError = EIO;
+         },
+         "07000000", "6666663f0000a041", "vollenbrak3d: cannot save: highscore.dat: Input/output error"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +222,7 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         ambientLevel = 0.2f;
         fadeDistance = 30.0f;
         SaveGameData();
+        dbl::syncFileError = 0;
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
         EXPECT_STREQ(FailureLine(), c.line);
