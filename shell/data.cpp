@@ -2,6 +2,7 @@
 #include "shell/data.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,14 @@ float BitsFloat(uint32_t bits)
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
+}
+
+// A setting as read, or its default when the file holds no number there (NaN or an infinity): such a value would
+// spread through the lighting or the fade and leave nothing drawn. Finite values are kept, however odd.
+float SettingOr(uint32_t bits, float fallback)
+{
+    float value = BitsFloat(bits);
+    return std::isfinite(value) ? value : fallback;
 }
 
 // Replaces a file as a whole: the bytes go to a file beside it, which is renamed over the old one only once it
@@ -193,9 +202,9 @@ int LoadGameData()
     fadeDistance = DEFAULT_FADE;
     if (FILE* file = OpenDataFile(SETTINGS_FILE, settingsUnread, sizeof settingsUnread)) {
         if (ReadWord(file, &word)) {
-            ambientLevel = BitsFloat(word);
+            ambientLevel = SettingOr(word, DEFAULT_AMBIENT);
             if (ReadWord(file, &word))
-                fadeDistance = BitsFloat(word);
+                fadeDistance = SettingOr(word, DEFAULT_FADE);
         }
         NoteReadError(file, settingsUnread, sizeof settingsUnread);
         std::fclose(file);

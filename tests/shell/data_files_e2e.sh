@@ -1,7 +1,7 @@
 #!/bin/bash
 # The data files at the end of a game: a file that exists but cannot be read is kept as it is, and a save that
 # fails is left as it was; each says so in one line on stderr while the exit code stays 0. Missing and short files
-# are written as before. The real executable on an X server of its own, ended with F12.
+# are written as before; settings that are no numbers (NaN, infinities) are replaced by their defaults. The real executable on an X server of its own, ended with F12.
 # Usage: data_files_e2e.sh <executable> <folder holding the data set>
 set -u
 GAME=$(realpath "$1")
@@ -30,6 +30,7 @@ cases=(
     "the best score is a link to itself||ln -s highscore.dat highscore.dat|not saving: highscore.dat: it could not be read at start-up: Too many levels of symbolic links|a link|cdcccc3d0000a041"
     "the settings cannot be saved||printf '\x66\x66\x66\x3f' >settings.dat && mkdir settings.dat.tmp|cannot save: settings.dat: Is a directory|00000000|6666663f"
     "missing and short files, as before||printf '\xd2\x04' >highscore.dat||00000000|cdcccc3d0000a041"
+    "settings that are no numbers take their defaults||printf '\x00\x00\xc0\xff\x00\x00\x80\x7f' >settings.dat||00000000|cdcccc3d0000a041"
 )
 
 # What a data file holds, as the checks name it.
