@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +44,7 @@ const char* UnsafeFolder(const std::string& path)
     return nullptr;
 }
 
-// A name part kept apart from the others and safe in a file name: letters, digits, '.' and '_' as they are,
-// any other byte as %XX.
+// A display's name made safe in a file name: letters, digits, '.' and '_' as they are, any other byte as %XX.
 std::string FileNamePart(const std::string& text)
 {
     std::string out;
@@ -60,6 +60,19 @@ std::string FileNamePart(const std::string& text)
     return out;
 }
 
+// A window class and title as 16 hex digits (64-bit FNV-1a): the socket's whole path must fit in 108 bytes.
+std::string ClassAndTitle(const std::string& className, const std::string& title)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : className + '\n' + title) {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
 // The claim's files without their endings: one per window class, title and display, so that games on different
 // displays do not meet.
 int ClaimBase(const std::string& className, const std::string& title, std::string* base)
@@ -72,8 +85,7 @@ int ClaimBase(const std::string& className, const std::string& title, std::strin
     const char* display = std::getenv("DISPLAY");
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string where = display ? display : driver ? driver : "";
-    *base = folder + "/vollenbrak3d-" + FileNamePart(className) + "-" + FileNamePart(title) + "-" +
-            FileNamePart(where);
+    *base = folder + "/vollenbrak3d-" + FileNamePart(where) + "-" + ClassAndTitle(className, title);
     return 0;
 }
 

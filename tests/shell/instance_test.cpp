@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -157,6 +158,30 @@ TEST(InstanceFolder, OnlyAFolderThatNoOtherUserCanReach)
 
     unsetenv("TMPDIR");
     std::filesystem::remove_all(top);
+}
+
+TEST(InstanceClaim, OnePerClassTitleAndDisplayWithinASocketsReach)
+{
+    char pattern[] = "/tmp/vbinstance-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    ASSERT_EQ(chmod(pattern, 0700), 0);
+    setenv("XDG_RUNTIME_DIR", pattern, 1);
+    setenv("DISPLAY", ":1", 1);
+    std::string game = InstanceSocketPath("Vollenbrak 3d", "Vollenbrak 3d");
+    std::string otherTitle = InstanceSocketPath("Vollenbrak 3d", "Vollenbrak 3d engine picture");
+    std::string otherClass = InstanceSocketPath("Vollenbrak 3d engine picture", "Vollenbrak 3d");
+    setenv("DISPLAY", "localhost:10.0", 1);
+    std::string otherDisplay = InstanceSocketPath("Vollenbrak 3d", "Vollenbrak 3d");
+    EXPECT_EQ(game.rfind(std::string(pattern) + "/", 0), 0u) << game;
+    EXPECT_NE(game, otherTitle);
+    EXPECT_NE(game, otherClass);
+    EXPECT_NE(otherTitle, otherClass);
+    EXPECT_NE(game, otherDisplay);
+    EXPECT_EQ(InstanceSocketPath("Vollenbrak 3d", "Vollenbrak 3d"), otherDisplay);  // the same game, the same claim
+    // A socket's path holds 107 bytes at most: a folder of 40 bytes leaves room for a long display name.
+    EXPECT_LE(otherDisplay.size() - std::strlen(pattern), 107u - 40u) << otherDisplay;
+    unsetenv("XDG_RUNTIME_DIR");
+    rmdir(pattern);
 }
 
 // Sends one request on a socket, from a child process running as the given user.

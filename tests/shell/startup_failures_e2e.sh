@@ -78,6 +78,13 @@ run_case "the claim's folder is a link" \
     "cannot claim the single instance: $E2E_WORK/tmp/vollenbrak3d-$(id -u): it is a symbolic link" "$dir" \
     -u XDG_RUNTIME_DIR TMPDIR="$E2E_WORK/tmp"
 check "the claim's folder is a link: nothing made in the folder it points to" [ -z "$(ls -A "$E2E_WORK/elsewhere")" ]
+long="$E2E_WORK/a-temporary-folder-whose-name-leaves-no-room-for-the-socket-of-the-claim"
+mkdir "$long"
+# The socket is named by the display and by the game's window class and title, hashed.
+socket="$long/vollenbrak3d-$(id -u)/vollenbrak3d-${DISPLAY/:/%3A}-29e529a296d7e355.sock"
+run_case "the claim's socket would not fit a socket's path" \
+    "cannot claim the single instance: $socket: the path is too long for a local socket" \
+    "$dir" -u XDG_RUNTIME_DIR TMPDIR="$long"
 
 echo "== a second start while the game runs"
 first="$E2E_WORK/first"
