@@ -6,7 +6,7 @@
 #include "platform/window.h"
 #include "shell/app.h"
 
-// The one line on stderr: the failure the failing step recorded, or a note that a save at the end was skipped
+// The one line on stderr: the failure the failing step recorded, or what went wrong with the save at the end
 // (the exit code stays as it is). A failed start that recorded nothing still gets a line.
 static int Report(int exitCode)
 {
