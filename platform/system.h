@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct PlatLibrary;
@@ -33,3 +34,10 @@ int PlatFolderWritable(const char* folder);
 // Creates the folder and any missing parents, open to this user alone where the system has such modes.
 // Returns 0 when the folder exists afterwards.
 int PlatCreatePrivateFolder(const char* folder);
+
+// Durable files.
+// Flushes a stream and has the system write its data through to the disk. Returns 0, or the error number.
+int PlatSyncFile(FILE* file);
+// Renames a file over another, replacing it where it exists, and has the system write the change of names through
+// to the disk. Returns 0, or the error number (nothing is renamed then).
+int PlatReplaceFile(const char* from, const char* to);

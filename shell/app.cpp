@@ -15,6 +15,17 @@
 PlatInstance* appInstance;
 int showCommand;
 
+// Set when the frame loop starts: from then on the data files are to be saved, once.
+static bool unsaved;
+
+void SaveUnsavedGameData()
+{
+    if (!unsaved)
+        return;
+    unsaved = false;
+    SaveGameData();
+}
+
 int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
@@ -39,6 +50,7 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 
     // One frame and at most one message per pass; no frame while the window is minimised.
     bool running = true;
+    unsaved = true;
     while (running) {
         if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE && DemoPassBegins()) {
             screenRoutine();
@@ -53,6 +65,6 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
         }
     }
     CloseDemo();
-    SaveGameData();
+    SaveUnsavedGameData();
     return 0;
 }

@@ -34,7 +34,11 @@ struct FolderScript {
 };
 extern FolderScript folders;
 
-// Clears the call log, the exit registry, the clock and the folder script.
+
+// The error number that PlatSyncFile gives (0: it succeeds).
+extern int syncFileError;
+
+// Clears the call log, the exit registry, the clock, the folder script and the file error.
 void ResetCore();
 
 }  // namespace dbl
