@@ -1,4 +1,5 @@
-// Platform contract, system services: process exit, the millisecond clock, the library probe and the message box.
+// Platform contract, system services: process exit, the millisecond clock and sleep, the library probe and the
+// message box.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,6 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
+// Suspends the calling thread for at least this many milliseconds of the tick count's clock; it may wake later
+// when the system is busy.
+void PlatSleep(uint32_t milliseconds);

@@ -1,4 +1,5 @@
-// The SDL layer's start-up and its small system services: exit routines, ticks, shared libraries, message box.
+// The SDL layer's start-up and its small system services: exit routines, ticks and sleep, shared libraries, message
+// box.
 #include "platform/sdl/system.h"
 
 #include <SDL.h>
@@ -47,6 +48,11 @@ int PlatAtExit(void (*routine)())
 uint32_t PlatGetTickCount()
 {
     return static_cast<uint32_t>(SDL_GetTicks());
+}
+
+void PlatSleep(uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
 }
 
 PlatLibrary* PlatLoadLibrary(const char* name)

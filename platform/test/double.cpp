@@ -52,3 +52,9 @@ uint32_t PlatGetTickCount()
     dbl::tickNow += dbl::tickStep;
     return now;
 }
+
+void PlatSleep(uint32_t milliseconds)
+{
+    dbl::Record("Sleep " + std::to_string(milliseconds) + " at " + std::to_string(dbl::tickNow));
+    dbl::tickNow += milliseconds;
+}
