@@ -14,6 +14,9 @@
 PlatInstance* appInstance;
 int showCommand;
 
+// How long a pass of a minimised game waits for a message before it looks again.
+static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
+
 int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
@@ -39,7 +42,8 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     // One frame and at most one message per pass; no frame while the window is minimised.
     bool running = true;
     while (running) {
-        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE)
+        const bool minimised = PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE;
+        if (!minimised)
             screenRoutine();
         PlatMessage message;
         if (PlatPeekMessage(&message)) {
@@ -47,6 +51,9 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
                 running = false;
             PlatTranslateMessage(&message);
             PlatDispatchMessage(&message);
+        } else if (minimised) {
+            // Nothing to draw and nothing to handle: wait for a message rather than turn the loop in vain.
+            PlatWaitMessage(MINIMISED_WAIT_MILLISECONDS);
         }
     }
     SaveGameData();

@@ -206,6 +206,15 @@ int PlatPeekMessage(PlatMessage* out)
     return 1;
 }
 
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    if (!queue.empty())
+        return;
+    // SDL leaves the event that ends the wait on its own queue, for the next PlatPeekMessage. It does not watch the
+    // instance socket: a request there is read by the first peek after the time is up.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMilliseconds));
+}
+
 void PlatTranslateMessage(const PlatMessage*)
 {
     // Key presses never become messages here (the game polls the keyboard), so there is nothing to translate.
