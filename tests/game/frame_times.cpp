@@ -1,15 +1,18 @@
-// Frame-time report: game frames of a scripted game in the densest forest (300 trees), on the real SDL layer and the
-// OpenGL back end, with the work of each frame (up to its pacing spin) and the frame period measured.
+// Frame-time report: game frames of a scripted game on the real SDL layer and the OpenGL back end, in a chosen zone
+// (zone z has 15 z trees, at most 300; zone 20 by default), with the work of each frame (up to its pacing wait), its
+// processor time, the frame period and the processor use of the whole process measured.
 //
 // Run it in a copy of the run folder, under an X server:
-//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames]
-// The first tick read of a game frame is its start, the second one the end of its work (the pacing spin begins
+//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames] [zone]
+// The first tick read of a game frame is its start, the second one the end of its work (the pacing wait begins
 // there); the keyboard read gets the scripted rider's keys added (real_game.h). The buffer swap is timed on its own
-// and the polygons handed to the back end are counted, to tell the renderer's share from the game's.
+// and the polygons handed to the back end are counted, to tell the renderer's share from the game's. The load
+// average at the start and the end tells how busy the machine was.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "autopilot.h"
@@ -44,6 +47,19 @@ long corners = 0;
 double swapMs = 0;
 void (*drawShaded)(Model*, Face*) = nullptr;
 
+// The load averages over 1, 5 and 15 minutes, as the system reports them.
+std::string LoadAverage()
+{
+    double load[3] = {-1, -1, -1};
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = -1;
+        std::fclose(file);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
 void CountShaded(Model* model, Face* face)
 {
     if (clipResult->cornerCount > 0) {
@@ -69,7 +85,8 @@ void __wrap__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
-    if (frames < 2) return 2;
+    const int startZone = argc > 2 ? std::atoi(argv[2]) : 20;
+    if (frames < 2 || startZone < 1) return 2;
 
     if (StartRealGame() != 0) {
         std::fprintf(stderr, "the game did not start: run in a copy of the run folder, under X\n");
@@ -79,18 +96,21 @@ int main(int argc, char** argv)
     drawShaded = renderBackend.shadedPolygon;
     renderBackend.shadedPolygon = CountShaded;
 
-    // A keyboard game from zone 20: all 300 trees in use.
+    // A keyboard game from the chosen zone: 15 trees per zone, all 300 from zone 20 on.
     SeedRandom(20);
     SelectControls(0);
-    SetStartZone(19, 0);
+    SetStartZone(startZone - 1, 0);
     NewGame();
-    if (treeCount != 300) return 1;
+    const int32_t startTrees = treeCount;
 
     Autopilot pilot;
     std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts;
     std::vector<uint32_t> startTicks;
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
+    const std::string loadAtStart = LoadAverage();
+    const Clock::time_point runStart = Clock::now();
+    const double runStartCpu = ProcessCpuMilliseconds();
     measuring = true;
     for (int i = 0; i < frames && screenRoutine == GameFrame; ++i) {
         const InputFrame input = pilot.Hunt();
@@ -115,6 +135,9 @@ int main(int argc, char** argv)
         lastZone = zone;
     }
     measuring = false;
+    const double runWall = Milliseconds(Clock::now() - runStart);
+    const double runCpu = ProcessCpuMilliseconds() - runStartCpu;
+    const std::string loadAtEnd = LoadAverage();
     for (size_t i = 1; i < starts.size(); ++i) {
         period.push_back(starts[i] - starts[i - 1]);
         tickPeriod.push_back(static_cast<double>(startTicks[i] - startTicks[i - 1]));
@@ -127,8 +150,12 @@ int main(int argc, char** argv)
         if (p >= 32.9 && p <= 34.0) ++inWindow;
     for (double p : tickPeriod)
         if (p >= 33.0 && p <= 34.0) ++ticksInWindow;
-    std::printf("frames %zu, trees %d, crashes %d, zone starts %d\n", work.size(), treeCount, crashes, zones);
-    std::printf("work per frame (before the pacing spin): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+    std::printf("frames %zu, zone %d, trees %d (at the end %d), crashes %d, zone starts %d\n", work.size(), startZone,
+                startTrees, treeCount, crashes, zones);
+    std::printf("load average at the start %s, at the end %s\n", loadAtStart.c_str(), loadAtEnd.c_str());
+    std::printf("processor use of the process while the game ran: %.1f%% of one core (%.0f ms in %.0f ms)\n",
+                100.0 * runCpu / runWall, runCpu, runWall);
+    std::printf("work per frame (before the pacing wait): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
                 Percentile(work, 50), Percentile(work, 99), Percentile(work, 100));
     std::printf("processor time of that work (all threads): median %.3f ms, 99th percentile %.3f ms\n",
                 Percentile(workCpu, 50), Percentile(workCpu, 99));

@@ -24,16 +24,12 @@ Clock::time_point workEnd;
 double frameStartCpu;
 double workEndCpu;
 
-namespace {
-
 double ProcessCpuMilliseconds()
 {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-}  // namespace
 
 extern "C" {
 uint32_t __real__Z16PlatGetTickCountv();

@@ -24,6 +24,8 @@ extern Clock::time_point workEnd;
 // the work's cost, whatever else the machine is doing.
 extern double frameStartCpu;
 extern double workEndCpu;
+// The processor time that the whole process has used so far, in milliseconds.
+double ProcessCpuMilliseconds();
 
 // The game's start-up up to its first title frame: SDL, input, clipper, angle tables, data set from the working
 // folder, display, clear colour, sound. Returns 0 on success.
