@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <string>
@@ -47,7 +48,14 @@ int PlatAtExit(void (*routine)())
 
 uint32_t PlatGetTickCount()
 {
-    return static_cast<uint32_t>(SDL_GetTicks());
+    // Whole milliseconds of the monotonic clock, the clock that sleeps are measured on. SDL_GetTicks is not used:
+    // it counts from its start by truncating a difference of seconds and nanoseconds, so that once a second one of
+    // its milliseconds lasts two and the 33 ms of a game frame last 32 or 34.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t milliseconds =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(milliseconds);
 }
 
 void PlatSleep(uint32_t milliseconds)
