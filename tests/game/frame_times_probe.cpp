@@ -2,7 +2,8 @@
 // start-up and its exit, so that frame_times_start can split the time from exec to the first picture and from F12
 // to the end of the process.
 //
-// Each note is one line "<what> <CLOCK_MONOTONIC ns> <processor time of the process, ns>" written to the descriptor named by VB_PROBE_FD.
+// Each note is one line "<what> <CLOCK_MONOTONIC ns> <processor time of the process, ns>" written to the descriptor
+// named by VB_PROBE_FD.
 // The calls are found by name in the libraries loaded after this one, so the probe needs no SDL header.
 #include <dlfcn.h>
 #include <time.h>
@@ -37,11 +38,15 @@ Function Next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+void ExitRoutinesDone() { Note("exit-routines-done"); }
+
 __attribute__((constructor)) void Loaded()
 {
     const char* fd = std::getenv("VB_PROBE_FD");
     probeFd = fd ? std::atoi(fd) : -1;
     Note("loaded");
+    // Registered before the game's own, so it runs after all of them.
+    std::atexit(ExitRoutinesDone);
 }
 
 __attribute__((destructor)) void Unloaded() { Note("unloaded"); }
@@ -117,6 +122,14 @@ void* alcOpenDevice(const char* name)
     void* result = next(name);
     Note("sound-open-done");
     return result;
+}
+
+void alcDestroyContext(void* context)
+{
+    static auto next = Next<void (*)(void*)>("alcDestroyContext");
+    Note("sound-context-destroy");
+    next(context);
+    Note("sound-context-destroy-done");
 }
 
 char alcCloseDevice(void* device)

@@ -2,8 +2,9 @@
 // to its first picture and from an F12 press to the end of the process, with the split that the preloaded probe
 // (frame_times_probe.cpp) notes, and checks that the data files were written at each exit.
 //
-//     frame_times_start <game> <probe library> <run folder> [runs]
-// The game runs in a private copy of the run folder. F12 is pressed through the XTEST extension, so the moment of
+//     frame_times_start <game> <probe library> <run folder> [runs] [notes]
+// With "notes" every run's notes are listed too, in order, in ms from exec. The game runs in a private copy of the
+// run folder. F12 is pressed through the XTEST extension, so the moment of
 // the press is known to the microsecond; it is held until the game has ended.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,7 +192,7 @@ bool RunOnce(const char* game, const char* probe, Display* display, FakeKeyEvent
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: frame_times_start <game> <probe library> <run folder> [runs]\n");
+        std::fprintf(stderr, "usage: frame_times_start <game> <probe library> <run folder> [runs] [notes]\n");
         return 2;
     }
     char game[4096];
@@ -200,6 +202,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+    const bool listNotes = argc > 5 && std::strcmp(argv[5], "notes") == 0;
 
     char folder[] = "/tmp/vbstart.XXXXXX";
     if (!mkdtemp(folder))
@@ -216,9 +219,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-4s %7s %7s %7s %7s %7s %7s %7s %7s | %7s %7s %7s %7s %7s %7s %7s %5s\n", "run", "start", "cpu", "loaded",
-                "sdlinit", "window", "context", "sound", "swap", "exit", "f12seen", "saved", "sndclos", "ctxdel",
-                "quitbeg", "quit", "files");
+    static const char* const columns[] = {"start", "cpu",   "loaded",  "sdlinit", "window", "context", "sound",  "swap",
+                                          "exit",  "f12seen", "saved", "sndclos", "ctxdel", "quitbeg", "quit"};
+    std::printf("%-4s", "run");
+    for (const char* column : columns) std::printf(" %7s", column);
+    std::printf(" %5s\n", "files");
     std::vector<double> start, window, exitTimes, quit;
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
@@ -226,14 +231,33 @@ int main(int argc, char** argv)
         bool ok = RunOnce(game, probe, display, fakeKey, run);
         const double toSwap = run.Between(run.exec, "first-swap");
         const double toExit = run.exited ? Ms(run.exited - run.key) : -1.0;
-        std::printf("%-4d %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f | %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %5s%s\n",
-                    i + 1, toSwap, run.CpuAt("first-swap"), run.Between(run.exec, "loaded"), run.Between("sdl-init", "sdl-init-done"),
-                    run.Between("create-window", "create-window-done"),
-                    run.Between("create-context", "create-context-done"), run.Between("sound-open", "sound-open-done"),
-                    run.Between("create-context-done", "first-swap"), toExit, run.Between(run.key, "f12-seen"),
-                    run.Between(run.key, "saved"), run.Between("sound-close", "sound-close-done"),
-                    run.Between("delete-context", "delete-context-done"), run.Between(run.key, "sdl-quit"),
-                    run.Between("sdl-quit", "sdl-quit-done"), run.saved ? "yes" : "NO", ok ? "" : "  (failed)");
+        const double values[] = {toSwap,
+                                 run.CpuAt("first-swap"),
+                                 run.Between(run.exec, "loaded"),
+                                 run.Between("sdl-init", "sdl-init-done"),
+                                 run.Between("create-window", "create-window-done"),
+                                 run.Between("create-context", "create-context-done"),
+                                 run.Between("sound-open", "sound-open-done"),
+                                 run.Between("create-context-done", "first-swap"),
+                                 toExit,
+                                 run.Between(run.key, "f12-seen"),
+                                 run.Between(run.key, "saved"),
+                                 run.Between("sound-close", "sound-close-done"),
+                                 run.Between("delete-context", "delete-context-done"),
+                                 run.Between(run.key, "sdl-quit"),
+                                 run.Between("sdl-quit", "sdl-quit-done")};
+        std::printf("%-4d", i + 1);
+        for (double value : values) std::printf(" %7.1f", value);
+        std::printf(" %5s%s\n", run.saved ? "yes" : "NO", ok ? "" : "  (failed)");
+        if (listNotes) {
+            std::vector<std::pair<long long, std::string>> timeline;
+            for (const auto& note : run.notes) timeline.emplace_back(note.second, note.first);
+            timeline.emplace_back(run.key, "(F12 pressed)");
+            timeline.emplace_back(run.exited, "(process ended)");
+            std::sort(timeline.begin(), timeline.end());
+            for (const auto& moment : timeline)
+                std::printf("     %8.1f  %s\n", Ms(moment.first - run.exec), moment.second.c_str());
+        }
         if (!ok || !run.saved) {
             ++failures;
             continue;
