@@ -104,7 +104,8 @@ int main(int argc, char** argv)
     const int32_t startTrees = treeCount;
 
     Autopilot pilot;
-    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts;
+    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts, waitEnds,
+        pacing;
     std::vector<uint32_t> startTicks;
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
         ticksThisFrame = 0;
         polygons = corners = 0;
         GameFrame();
+        waitEnds.push_back(Milliseconds(lastTickRead.time_since_epoch()));
         TakeOneMessage();
 
         work.push_back(Milliseconds(workEnd - frameStart));
@@ -141,13 +143,18 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < starts.size(); ++i) {
         period.push_back(starts[i] - starts[i - 1]);
         tickPeriod.push_back(static_cast<double>(startTicks[i] - startTicks[i - 1]));
+        pacing.push_back(waitEnds[i] - waitEnds[i - 1]);
     }
 
     // The game paces itself on a millisecond count, so a frame that begins just after the count steps lasts a
     // hair under 33 ms on a finer clock: the window allows for that grain.
-    size_t inWindow = 0, ticksInWindow = 0;
+    // Between two frame starts lie the message taken and the scripted rider's choice, whose time varies; between the
+    // ends of two pacing waits lies only what the game does.
+    size_t inWindow = 0, ticksInWindow = 0, pacedInWindow = 0;
     for (double p : period)
         if (p >= 32.9 && p <= 34.0) ++inWindow;
+    for (double p : pacing)
+        if (p >= 32.9 && p <= 34.0) ++pacedInWindow;
     for (double p : tickPeriod)
         if (p >= 33.0 && p <= 34.0) ++ticksInWindow;
     std::printf("frames %zu, zone %d, trees %d (at the end %d), crashes %d, zone starts %d\n", work.size(), startZone,
@@ -169,6 +176,10 @@ int main(int argc, char** argv)
                 "on the game's millisecond count\n",
                 inWindow, period.size(), 100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()),
                 ticksInWindow, 100.0 * static_cast<double>(ticksInWindow) / static_cast<double>(period.size()));
+    std::printf("from the end of one pacing wait to the end of the next: median %.3f ms, 0.1th percentile %.3f ms, "
+                "99.9th percentile %.3f ms; %zu (%.2f%%) within 33-34 ms (from 32.9 ms)\n",
+                Percentile(pacing, 50), Percentile(pacing, 0.1), Percentile(pacing, 99.9), pacedInWindow,
+                100.0 * static_cast<double>(pacedInWindow) / static_cast<double>(pacing.size()));
 
     SaveGameData();
     return 0;

@@ -21,6 +21,7 @@ int ticksThisFrame;
 uint32_t frameStartTick;
 Clock::time_point frameStart;
 Clock::time_point workEnd;
+Clock::time_point lastTickRead;
 double frameStartCpu;
 double workEndCpu;
 
@@ -49,6 +50,7 @@ uint32_t __wrap__Z16PlatGetTickCountv()
             workEnd = now;
             workEndCpu = ProcessCpuMilliseconds();
         }
+        lastTickRead = now;
         ++ticksThisFrame;
     }
     return tick;

@@ -20,6 +20,8 @@ extern int ticksThisFrame;
 extern uint32_t frameStartTick;
 extern Clock::time_point frameStart;
 extern Clock::time_point workEnd;
+// The latest tick read: after a game frame, the moment its pacing wait ended.
+extern Clock::time_point lastTickRead;
 // The processor time of the whole process (the renderer's threads included) at the same two reads, in milliseconds:
 // the work's cost, whatever else the machine is doing.
 extern double frameStartCpu;
