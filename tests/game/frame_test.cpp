@@ -514,10 +514,12 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"CoarseClock", 100u, 32u, 0u, 96u, {}},
         PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 0u, 96u, {}},
         // A frame whose work took 33 ms or more does not wait.
-        PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}}, PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
+        PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}},
+        PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
         PaceCase{"WorkOf50", 1000u, 1u, 50u, 52u, {}}, PaceCase{"WorkOf32", 0u, 1u, 32u, 34u, {}},
         // The work shortens the sleep; with 2 ms or less left the wait only spins.
-        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {10u}}, PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {10u}},
+        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {10u}},
+        PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {10u}},
         PaceCase{"WorkOf29", 0u, 1u, 29u, 34u, {1u}}, PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {}},
         // Reads that take 3 ms each: the sleep is measured from the read, and the frame ends at the first read past
         // the mark.
