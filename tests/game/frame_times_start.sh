@@ -1,9 +1,10 @@
 #!/bin/bash
-# Runs the start and exit report on a virtual X display unless one is set: first with no window manager, then with
-# openbox (when it is installed), each for the given number of runs.
+# Runs the start and exit report on a virtual X display of its own: first with no window manager, then with openbox
+# (when it is installed), each for the given number of runs.
 # Usage: frame_times_start.sh <frame_times_start program> <game> <probe library> <run folder> [runs]
 set -u
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${VB_OWN_DISPLAY:-}" ]; then
+    export VB_OWN_DISPLAY=1
     exec xvfb-run -a -s "-screen 0 640x480x24 -noreset" "$0" "$@"
 fi
 REPORT=$1
