@@ -1,5 +1,5 @@
-// Platform contract, system services: process exit, the millisecond clock, the library probe, the message box and
-// the folders the game's files live in.
+// Platform contract, system services: process exit, the millisecond clock and sleep, the library probe, the
+// message box, the folders the game's files live in and durable files.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
+// Suspends the calling thread for at least this many milliseconds of the tick count's clock; it may wake later
+// when the system is busy.
+void PlatSleep(uint32_t milliseconds);
 
 // Folders. Paths are returned without a trailing separator; "/" joins a file name to them on every system.
 // The folder that holds the running program; empty when the system does not say.

@@ -26,6 +26,9 @@ void SaveUnsavedGameData()
     SaveGameData();
 }
 
+// How long a pass of a minimised game waits for a message before it looks again.
+static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
+
 int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
@@ -52,7 +55,8 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     bool running = true;
     unsaved = true;
     while (running) {
-        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE && DemoPassBegins()) {
+        const bool minimised = PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE;
+        if (!minimised && DemoPassBegins()) {
             screenRoutine();
             DemoPassEnds();
         }
@@ -62,6 +66,9 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
                 running = false;
             PlatTranslateMessage(&message);
             PlatDispatchMessage(&message);
+        } else if (minimised) {
+            // Nothing to draw and nothing to handle: wait for a message rather than turn the loop in vain.
+            PlatWaitMessage(MINIMISED_WAIT_MILLISECONDS);
         }
     }
     CloseDemo();

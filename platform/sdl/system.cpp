@@ -1,10 +1,12 @@
-// The SDL layer's start-up and its small system services: exit routines, ticks, shared libraries, message box.
+// The SDL layer's start-up and its small system services: exit routines, ticks and sleep, shared libraries, message
+// box.
 #include "platform/sdl/system.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,7 +135,19 @@ int PlatAtExit(void (*routine)())
 
 uint32_t PlatGetTickCount()
 {
-    return static_cast<uint32_t>(SDL_GetTicks());
+    // Whole milliseconds of the monotonic clock, the clock that sleeps are measured on. SDL_GetTicks is not used:
+    // it counts from its start by truncating a difference of seconds and nanoseconds, so that once a second one of
+    // its milliseconds lasts two and the 33 ms of a game frame last 32 or 34.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t milliseconds =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(milliseconds);
+}
+
+void PlatSleep(uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
 }
 
 PlatLibrary* PlatLoadLibrary(const char* name)

@@ -170,6 +170,15 @@ std::vector<PlatDisplayMode> OfferedModes()
     return modes;
 }
 
+// Whether the window lies on the screen's exact rectangle, where the window system shows it now.
+bool CoversScreen(SDL_Window* window, const SDL_Rect& screen)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    return x == screen.x && y == screen.y && width == screen.w && height == screen.h;
+}
+
 SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, int windowHeight)
 {
     SDL_GL_ResetAttributes();
@@ -180,16 +189,16 @@ SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, i
     if (windowed)
         return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    int width = PICTURE_WIDTH;
-    int height = PICTURE_HEIGHT;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        width = desktop.w;
-        height = desktop.h;
-    }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                   SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
-    return SDL_CreateWindow(title, 0, 0, width, height, flags);
+    SDL_Rect screen = {0, 0, static_cast<int>(PICTURE_WIDTH), static_cast<int>(PICTURE_HEIGHT)};
+    SDL_GetDisplayBounds(0, &screen);
+    // A borderless window the size of the screen, at its corner. Asking for full screen as well would make SDL
+    // wait up to 100 ms, now and again at exit, for a window manager to change a window that needs no change,
+    // so full screen is asked for only when the window does not cover the screen as it is shown.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h, flags);
+    if (window && !CoversScreen(window, screen))
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return window;
 }
 
 }  // namespace
@@ -216,6 +225,15 @@ int PlatPeekMessage(PlatMessage* out)
         forwardRequestQueued = false;
     queue.pop_front();
     return 1;
+}
+
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    if (!queue.empty())
+        return;
+    // SDL leaves the event that ends the wait on its own queue, for the next PlatPeekMessage. It does not watch the
+    // instance socket: a request there is read by the first peek after the time is up.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMilliseconds));
 }
 
 void PlatTranslateMessage(const PlatMessage*)

@@ -103,3 +103,9 @@ int PlatReplaceFile(const char* from, const char* to)
     dbl::Record(std::string("ReplaceFile ") + from + " " + to);
     return std::rename(from, to) == 0 ? 0 : errno;
 }
+
+void PlatSleep(uint32_t milliseconds)
+{
+    dbl::Record("Sleep " + std::to_string(milliseconds) + " at " + std::to_string(dbl::tickNow));
+    dbl::tickNow += milliseconds;
+}

@@ -20,7 +20,8 @@ extern std::vector<void (*)()> exitRoutines;
 // Runs the registered routines last-registered-first, as the process exit does, and forgets them.
 void RunAtExit();
 
-// The fake clock read by PlatGetTickCount. Each read returns now and then adds step.
+// The fake clock read by PlatGetTickCount. Each read returns now and then adds step. PlatSleep records
+// "Sleep <milliseconds> at <now>" and moves now on by exactly the milliseconds asked for.
 extern uint32_t tickNow;
 extern uint32_t tickStep;
 

@@ -142,6 +142,17 @@ int PlatPeekMessage(PlatMessage* out)
     return 1;
 }
 
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    dbl::Record("WaitMessage " + std::to_string(timeoutMilliseconds));
+    if (!shell.messages.empty())
+        return;
+    if (shell.onWait)
+        shell.onWait();
+    if (shell.messages.empty())
+        dbl::tickNow += timeoutMilliseconds;
+}
+
 void PlatTranslateMessage(const PlatMessage* message)
 {
     dbl::Record(std::string("TranslateMessage ") + dbl::KindName(message->kind));

@@ -16,6 +16,9 @@ namespace dbl {
 struct ShellScript {
     // The thread's message queue; PlatPeekMessage takes from the front, PlatPostQuitMessage adds at the back.
     std::deque<PlatMessage> messages;
+    // Runs inside each PlatWaitMessage that finds the queue empty, as messages arriving during the wait; when the
+    // queue is still empty afterwards, the wait's whole time passes on the fake clock.
+    std::function<void()> onWait;
 
     // The modes the display lists, in enumeration order.
     std::vector<PlatDisplayMode> modes;

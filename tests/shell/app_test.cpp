@@ -252,6 +252,22 @@ TEST_F(EntryPoint, FrameLoop)
                  {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
                   "ShowWindow window 9", "SetForegroundWindow window"},
                  frame, quit})},
+        {"minimised with nothing waiting: a pass waits for a message and leaves it to the next pass",
+         [](PlatWindow* game) {
+             dbl::shell.messages = {dbl::Message(PLAT_MSG_ACTIVATE, game, 0)};
+             dbl::shell.onWait = [game, waits = 0]() mutable {
+                 if (++waits == 2)
+                     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_ACTIVATE, game, 1));
+             };
+         },
+         [](int n) { if (n == 1) PlatPostQuitMessage(0); },
+         concat({state,
+                 {"SwapBuffers", "PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate",
+                  "ShowWindow window 6"},
+                 state, {"PeekMessage none", "WaitMessage 50"}, state, {"PeekMessage none", "WaitMessage 50"}, state,
+                 {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
+                  "ShowWindow window 9", "SetForegroundWindow window"},
+                 frame, {"PostQuitMessage 0"}, quit})},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +316,7 @@ TEST_F(EntryPoint, NoFrameRunsWhileMinimised)
     EXPECT_EQ(dbl::CallsStartingWith("GetWindowShowState").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("PeekMessage").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("GetDeviceState"), Lines{});  // no input read either
+    EXPECT_EQ(dbl::CallsStartingWith("WaitMessage"), Lines{});     // a message waited at every pass
 }
 
 TEST_F(EntryPoint, AnEndTheLoopNeverSeesSavesOnceAndOnlyOnceTheLoopRuns)
