@@ -1,4 +1,5 @@
-// Platform contract, system services: process exit, the millisecond clock, the library probe and the message box.
+// Platform contract, system services: process exit, the millisecond clock, the library probe, the message box and
+// file replacement.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,7 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
+
+// Gives the file `from` the name `to` in one step, replacing the file of that name if there is one.
+// Returns 0 on success; on failure the file `to` is as it was.
+int PlatReplaceFile(const char* from, const char* to);

@@ -14,6 +14,7 @@
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
     bool written = std::fwrite(bytes, 1, count, file) == count;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), name) != 0)
+    if (!written || PlatReplaceFile(temporary.c_str(), name) != 0)
         std::remove(temporary.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -64,4 +65,10 @@ void PlatFreeLibrary(PlatLibrary* library)
 void PlatMessageBox(const char* text, const char* caption)
 {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    // A rename replaces the file of the new name in one step.
+    return std::rename(from, to) == 0 ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 #include "platform/test/double_shell.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/test/double.h"
 #include "platform/display.h"
@@ -338,4 +340,14 @@ void PlatMessageBox(const char* text, const char* caption)
 {
     dbl::Record(std::string("MessageBox ") + caption);
     shell.messageBoxes.push_back(std::string(caption) + "|" + text);
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    dbl::Record(std::string("ReplaceFile ") + from + " " + to);
+    if (shell.replaceFileFails)
+        return 1;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error ? 1 : 0;
 }

@@ -43,6 +43,7 @@ struct ShellScript {
     bool genericRenderer;  // PlatIsGenericRenderer
     std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")
     std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
+    bool replaceFileFails;  // PlatReplaceFile refuses and leaves both files; otherwise it renames on the disk
     int cursorShown;  // the display count of the cursor; shown while it is 0 or more
     int viewport[4];  // what PlatGetPictureViewport gives
     int swaps;

@@ -201,7 +201,9 @@ TEST_F(EntryPoint, FrameLoop)
     auto none = [](int) {};
     const Lines other = {"PeekMessage other", "TranslateMessage other", "DispatchMessage other",
                          "DefaultWindowProc window other"};
-    const Lines quit = {"PeekMessage quit", "TranslateMessage quit", "DispatchMessage quit"};
+    // The loop ends on the quit message; the two data files are saved after it.
+    const Lines quit = {"PeekMessage quit", "TranslateMessage quit", "DispatchMessage quit",
+                        "ReplaceFile highscore.dat.tmp highscore.dat", "ReplaceFile settings.dat.tmp settings.dat"};
     auto concat = [](std::initializer_list<Lines> parts) {
         Lines all;
         for (const Lines& part : parts)
