@@ -1,10 +1,10 @@
 // Tests of loading and saving the data files, in a temporary working folder with small model files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/font.h"
 #include "engine/light.h"
@@ -84,7 +84,7 @@ TEST_F(DataFiles, LoadGameDataCases)
         WorkingFolder folder;
         WriteDataSet(c.glyphsInFile);
         if (c.missing)
-            unlink(c.missing);
+            std::remove(c.missing);
         if (c.replaced)
             WriteFile(c.replaced, c.replacement);
         if (c.highscore)
@@ -183,17 +183,19 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         {"a best score that cannot be written leaves the old file",
          [] {
              WriteFile("highscore.dat", Hex("07000000"));
-             mkdir("highscore.dat.tmp", 0755);  // the file beside it cannot be made
+             std::filesystem::create_directory("highscore.dat.tmp");  // the file beside it cannot be made
          },
          "07000000", "cdcc4c3e0000f041"},
+#ifndef _WIN32  // a full disk is played by a link to the device that refuses every write, which Windows lacks
         {"a failed write leaves the old file and no partial one",
          [] {
              WriteFile("settings.dat", Hex("6666663f0000a041"));
-             ASSERT_EQ(symlink("/dev/full", "settings.dat.tmp"), 0);  // every write fails: the disk is full
+             std::filesystem::create_symlink("/dev/full", "settings.dat.tmp");  // every write fails: the disk is full
          },
          "39300000", "6666663f0000a041"},
+#endif
         {"a file that cannot be replaced is left, and the settings still saved",
-         [] { mkdir("highscore.dat", 0755); }, "not a file", "cdcc4c3e0000f041"},
+         [] { std::filesystem::create_directory("highscore.dat"); }, "not a file", "cdcc4c3e0000f041"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +209,8 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         SaveGameData();
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
-        struct stat info;
-        EXPECT_FALSE(lstat("highscore.dat.tmp", &info) == 0 && S_ISREG(info.st_mode));
-        EXPECT_FALSE(lstat("settings.dat.tmp", &info) == 0);
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("highscore.dat.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("settings.dat.tmp")));
         // The models are gone.
         EXPECT_EQ(treeModel, nullptr);
         EXPECT_EQ(bikeModel2, nullptr);
