@@ -1,0 +1,129 @@
+// The Win32 layer's start-up and its small system services: exit routines, ticks, libraries, message box, files.
+#include "platform/win32/system.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace {
+
+// The finest resolution of the system timer, asked for while the program runs: game frames are timed to the
+// millisecond, and the default tick of about 15.6 ms would round each one to a whole number of ticks.
+constexpr UINT TIMER_PERIOD_MS = 1;
+
+void EndTimerPeriod() { timeEndPeriod(TIMER_PERIOD_MS); }
+
+}  // namespace
+
+int PlatWin32Init()
+{
+    static bool started = false;
+    if (started)
+        return 0;
+    // Failures to load a library or open a file come back as results, never as a system dialog.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // On a display scaled above 100 % the window is drawn at the display's real pixels, not enlarged from fewer.
+    // Asked for by name: systems before Vista lack the call.
+    using SetAwareFunction = BOOL(WINAPI*)();
+    if (HMODULE user = GetModuleHandleA("user32.dll")) {
+        auto setAware = reinterpret_cast<SetAwareFunction>(
+            reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
+        if (setAware)
+            setAware();
+    }
+    if (timeBeginPeriod(TIMER_PERIOD_MS) == TIMERR_NOERROR)
+        std::atexit(EndTimerPeriod);
+    started = true;
+    return 0;
+}
+
+PlatInstance* PlatWin32ModuleInstance()
+{
+    return reinterpret_cast<PlatInstance*>(GetModuleHandleA(nullptr));
+}
+
+int PlatWin32ShowCommand()
+{
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
+}
+
+void PlatWin32ReportLine(const char* line)
+{
+    HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
+    bool attached = false;
+    if (stream == nullptr || stream == INVALID_HANDLE_VALUE || GetFileType(stream) == FILE_TYPE_UNKNOWN) {
+        // A window program started from a console has no standard streams of its own: write to that console.
+        if (!AttachConsole(ATTACH_PARENT_PROCESS))
+            return;
+        stream = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+        if (stream == INVALID_HANDLE_VALUE)
+            return;
+        attached = true;
+    }
+    DWORD written = 0;
+    WriteFile(stream, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    WriteFile(stream, "\n", 1, &written, nullptr);
+    if (attached)
+        CloseHandle(stream);
+}
+
+const char* Win32ErrorText(unsigned long code)
+{
+    static char text[256];
+    if (code == 0)
+        return "the system gave no reason";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
+                          text[length - 1] == '.'))
+        --length;
+    if (length == 0)
+        return std::snprintf(text, sizeof text, "system error %lu", code) > 0 ? text : "system error";
+    text[length] = '\0';
+    return text;
+}
+
+int PlatAtExit(void (*routine)())
+{
+    return std::atexit(routine) == 0 ? 0 : 1;
+}
+
+uint32_t PlatGetTickCount()
+{
+    // Milliseconds since the system started, like GetTickCount, at the timer's 1 ms resolution.
+    return static_cast<uint32_t>(timeGetTime());
+}
+
+PlatLibrary* PlatLoadLibrary(const char* name)
+{
+    return reinterpret_cast<PlatLibrary*>(LoadLibraryA(name));
+}
+
+void PlatFreeLibrary(PlatLibrary* library)
+{
+    if (library)
+        FreeLibrary(reinterpret_cast<HMODULE>(library));
+}
+
+void PlatMessageBox(const char* text, const char* caption)
+{
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    // The C library's rename refuses to replace an existing file on Windows; this move does it in one step.
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : 1;
+}
