@@ -38,3 +38,36 @@ vb_build() {
     cmake -S "$VB_ROOT" -B "$dir" -G "Unix Makefiles" "${options[@]}" >/dev/null &&
         cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
+
+# The Windows build: the mingw-w64 cross compiler, Wine (32-bit, through i386 multiarch) with Mesa's 32-bit GL
+# drivers, and what the Wine tests and the release archive need.
+VB_WINDOWS_PACKAGES=(cmake g++-mingw-w64-i686 wine wine32 wine64 libgl1-mesa-dri:i386 libglx-mesa0:i386 googletest
+                     xvfb xauth xdotool imagemagick zip)
+
+# Installs what is missing when run as root, 32-bit multiarch included; otherwise names the commands and fails.
+vb_windows_packages() {
+    local missing=()
+    for package in "${VB_WINDOWS_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} = 0 ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "These Debian packages are missing. Install them with:" >&2
+        echo "  sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+    apt-get update -q && apt-get install -y -q "${missing[@]}" </dev/null
+}
+
+# Configures and builds the Windows build: vb_build_windows <folder> [targets...]. The data set it ships is the
+# one the Linux build generates in build/run, which is made first.
+vb_build_windows() {
+    local dir=$1
+    shift
+    vb_build "$VB_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vbdata || return 1
+    vb_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$VB_ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DVB_SHIPPED_DATA="$VB_ROOT/build/run" -- "$@"
+}
