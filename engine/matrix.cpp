@@ -1,9 +1,9 @@
 // Angle tables, the identity matrix and the 12-float affine matrix routines.
 #include "engine/matrix.h"
 
-#include <cmath>
 #include <new>
 
+#include "engine/detmath.h"
 #include "platform/system.h"
 
 float* cosTable;
@@ -22,8 +22,8 @@ void BuildTrigTables()
     // The angle constant is the ten-digit 3.141592654, so a quarter turn has a cosine just below zero.
     for (int i = 0; i < ANGLE_STEPS; ++i) {
         double a = i * 0.001953125 * 3.141592654;
-        cosTable[i] = static_cast<float>(std::cos(a));
-        sinTable[i] = static_cast<float>(std::sin(a));
+        cosTable[i] = static_cast<float>(DetCos(a));
+        sinTable[i] = static_cast<float>(DetSin(a));
     }
     identityMatrix = Matrix{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/detmath.h"
 #include "engine/instance.h"
 #include "engine/matrix.h"
 #include "game/random.h"
@@ -67,7 +68,7 @@ void EnemyUpdate(Bike* enemy)
     }
 
     const int32_t angle = static_cast<int32_t>(
-        std::atan2(static_cast<double>(enemy->dir.x), static_cast<double>(enemy->dir.z)) * -512.0 * INVERSE_PI);
+        DetAtan2(static_cast<double>(enemy->dir.x), static_cast<double>(enemy->dir.z)) * -512.0 * INVERSE_PI);
 
     body->pos.x = body->pos.x + enemy->dir.x;
     body->pos.y = body->pos.y + enemy->dir.y;

@@ -27,8 +27,8 @@ static constexpr double TREE_LANE_SQUARED = 1.69;
 static constexpr float CRASH_SPEED = 3.0f;
 static constexpr int32_t CRASH_FRAMES = 30;
 static constexpr float BUMP_STAND_OFF = 2.0f;
-static constexpr float FOREST_HALF_WIDTH = 200.0f;
-static constexpr float FOREST_TILE = 400.0f;
+static constexpr float FOREST_SIDE = static_cast<float>(FOREST_TILE);
+static constexpr float FOREST_HALF_WIDTH = static_cast<float>(FOREST_TILE / 2);
 static constexpr float DISPLAY_GREY = 0.5f;
 static constexpr float DISPLAY_DEPTH = 10.0f;
 
@@ -87,19 +87,19 @@ static void WrapTree(Instance& tree)
     const Vec3& p = player->pos;
     bool moved = false;
     if (p.z - tree.pos.z > FOREST_HALF_WIDTH) {
-        tree.pos.z = tree.pos.z + FOREST_TILE;
+        tree.pos.z = tree.pos.z + FOREST_SIDE;
         moved = true;
     }
     if (p.z - tree.pos.z < -FOREST_HALF_WIDTH) {
-        tree.pos.z = tree.pos.z - FOREST_TILE;
+        tree.pos.z = tree.pos.z - FOREST_SIDE;
         moved = true;
     }
     if (p.x - tree.pos.x > FOREST_HALF_WIDTH) {
-        tree.pos.x = tree.pos.x + FOREST_TILE;
+        tree.pos.x = tree.pos.x + FOREST_SIDE;
         moved = true;
     }
     if (p.x - tree.pos.x < -FOREST_HALF_WIDTH) {
-        tree.pos.x = tree.pos.x - FOREST_TILE;
+        tree.pos.x = tree.pos.x - FOREST_SIDE;
         moved = true;
     }
     if (moved) PlaceInstance(&tree);
@@ -170,13 +170,13 @@ void GameFrame()
         if (bike->instance.model || bike == player) bike->update(bike);
     }
 
-    if (keyboardState[DIK_ESCAPE] & 0x80) {
+    if (keyboardState[DIK_ESCAPE] & INPUT_DOWN) {
         screenRoutine = TitleScreen;
         StopEffect(SOUND_ENGINE);
     }
-    if (keyboardState[DIK_F12] & 0x80) PlatPostQuitMessage(0);
-    if ((keyboardState[DIK_F11] & 0x80) && f11WasDown == 0) StepLightSettings();
-    f11WasDown = keyboardState[DIK_F11] & 0x80;
+    if (keyboardState[DIK_F12] & INPUT_DOWN) PlatPostQuitMessage(0);
+    if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0) StepLightSettings();
+    f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
     // Spin out the rest of the frame; the unsigned difference survives the tick count wrapping.
     while (PlatGetTickCount() - start < FRAME_MILLISECONDS) {

@@ -34,14 +34,14 @@ void SelectControls(int32_t scheme)
 
 void PlayerKeyboard(Bike* bike)
 {
-    bike->accelerate = keyboardState[DIK_9] & 0x80;
-    bike->fire = keyboardState[DIK_SPACE] & 0x80;
+    bike->accelerate = keyboardState[DIK_9] & INPUT_DOWN;
+    bike->fire = keyboardState[DIK_SPACE] & INPUT_DOWN;
     bike->steer = 0;
-    if (keyboardState[DIK_0] & 0x80) {
+    if (keyboardState[DIK_0] & INPUT_DOWN) {
         bike->steer = -STEER_STEP;
     }
     // Tested second, so "1" wins when both keys are down.
-    if (keyboardState[DIK_1] & 0x80) {
+    if (keyboardState[DIK_1] & INPUT_DOWN) {
         bike->steer = STEER_STEP;
     }
     MovePlayer(bike);
@@ -49,8 +49,8 @@ void PlayerKeyboard(Bike* bike)
 
 void PlayerMouse(Bike* bike)
 {
-    bike->accelerate = mouseState.rgbButtons[0] & 0x80;
-    bike->fire = mouseState.rgbButtons[1] & 0x80;
+    bike->accelerate = mouseState.rgbButtons[0] & INPUT_DOWN;
+    bike->fire = mouseState.rgbButtons[1] & INPUT_DOWN;
     // Arithmetic shift: small moves to the left turn, equally small ones to the right do not.
     bike->steer = -(mouseState.lX >> 2);
     MovePlayer(bike);

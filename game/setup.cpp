@@ -54,8 +54,8 @@ void NewGame()
     for (int i = MAX_TREES - 1; i >= 0; --i) {
         Instance& tree = trees[i];
         tree.angle = 0;
-        tree.pos.x = static_cast<float>(Random() % 400 - 200);
-        tree.pos.z = static_cast<float>(Random() % 400 - 200);
+        tree.pos.x = static_cast<float>(Random() % FOREST_TILE - FOREST_TILE / 2);
+        tree.pos.z = static_cast<float>(Random() % FOREST_TILE - FOREST_TILE / 2);
         tree.pos.y = 0.0f;
         tree.model = treeModel;
         PlaceInstance(&tree);

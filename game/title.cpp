@@ -71,11 +71,11 @@ void TitleScreen()
 
     PollInput();
 
-    if (keyboardState[DIK_F12] & 0x80) PlatPostQuitMessage(0);
+    if (keyboardState[DIK_F12] & INPUT_DOWN) PlatPostQuitMessage(0);
 
     for (const StartTrigger& trigger : startTriggers) {
         uint8_t state = trigger.mouseButton >= 0 ? mouseState.rgbButtons[trigger.mouseButton] : keyboardState[trigger.key];
-        if (state & 0x80) {
+        if (state & INPUT_DOWN) {
             SelectControls(trigger.scheme);
             SetStartZone(trigger.zoneBase, trigger.bonusPoints);
             screenRoutine = NewGame;

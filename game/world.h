@@ -30,6 +30,9 @@ struct Bike {
 
 constexpr int BIKE_SLOTS = 3;
 constexpr int MAX_TREES = 300;
+// The forest is a square tile of this side centred on the player: trees are planted across it and a tree that
+// falls more than half a side behind moves a whole side ahead.
+constexpr int32_t FOREST_TILE = 400;
 
 extern Bike bikes[BIKE_SLOTS];
 extern int32_t bikeCount;

@@ -16,6 +16,9 @@ enum {
     DIK_F12 = 0x58
 };
 
+// Bit 7 of a key or button byte: the key or button is down. Control states hold this raw bit, 0 or 0x80.
+constexpr uint8_t INPUT_DOWN = 0x80;
+
 struct MouseState {
     int32_t lX, lY, lZ;
     uint8_t rgbButtons[4];

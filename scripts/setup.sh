@@ -1,13 +1,19 @@
-# Shared by scripts/play and scripts/test: the Debian packages the game needs, and configuring and building it.
+# Shared by the scripts: the Debian packages that building, testing and packaging need, and configuring and building.
 
 VB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-VB_PACKAGES=(cmake g++ pkg-config libsdl2-dev libopenal-dev libgl-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils
-             libstb-dev sox imagemagick openbox libgtest-dev libgmock-dev libbenchmark-dev)
+# To build and play.
+VB_PLAY_PACKAGES=(cmake g++ pkg-config libsdl2-dev libopenal-dev libgl-dev libgl1-mesa-dri)
+# To run the tests: a virtual X display and its tools, picture and sound tools, the test frameworks, the validators
+# of the packaging files.
+VB_TEST_PACKAGES=(xvfb xauth xdotool x11-utils libstb-dev sox imagemagick openbox libgtest-dev libgmock-dev
+                  libbenchmark-dev desktop-file-utils appstream groff-base)
+# To build the Debian package: dpkg-shlibdeps, and file, with which CPack finds the executables.
+VB_DEB_PACKAGES=(dpkg-dev file)
 
-# Installs what is missing when run as root; otherwise names the command to run and fails.
+# Installs the named packages that are missing when run as root; otherwise names the command to run and fails.
 vb_packages() {
     local missing=()
-    for package in "${VB_PACKAGES[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} = 0 ] && return 0

@@ -29,7 +29,7 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     BuildTrigTables();
     if (LoadGameData() != 0)
         return 1;
-    if (InitDisplay(640, 480) != 0)
+    if (InitDisplay(SCREEN_WIDTH, SCREEN_HEIGHT) != 0)
         return 1;
     renderBackend.clearColour(0.0f, 0.0f, 0.0f);
     InitSound(gameWindow);  // without sound the game runs silent

@@ -6,6 +6,10 @@
 #include "platform/glcontext.h"
 #include "platform/window.h"
 
+// The size of the game's screen, in pixels, and the depth it asks the display for.
+constexpr int32_t SCREEN_WIDTH = 640;
+constexpr int32_t SCREEN_HEIGHT = 480;
+
 extern int32_t displayWidth;
 extern int32_t displayHeight;
 extern int32_t displayBits;

@@ -1,5 +1,8 @@
 // Tests of the angle tables and the matrix routines.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,41 @@ TEST_F(MatrixTest, TablesHoldTheTenDigitAngleConstant)
     EXPECT_EQ(sinTable[128], 0.70710677f);
     EXPECT_LT(cosTable[256], 0.0f);
     EXPECT_LT(sinTable[512], 0.0f);
+}
+
+TEST_F(MatrixTest, TablesKeepTheirBitPatterns)
+{
+    // Every rotation in the game comes from these bits: all 2048 are pinned by a hash (FNV-1a over the bytes of
+    // cosTable, then sinTable), and a few entries show where a change lies. Entries 737 and 868 are angles whose
+    // double cosine some C libraries round the wrong way; the float must not move.
+    struct Case {
+        int index;
+        uint32_t cosine, sine;
+    } cases[] = {
+        {1, 0x3F7FFEC4, 0x3BC90F88},   {128, 0x3F3504F3, 0x3F3504F3}, {256, 0xAF61837C, 0x3F800000},
+        {511, 0xBF7FFEC4, 0x3BC90F87}, {512, 0xBF800000, 0xAFE1837C}, {737, 0xBE419B37, 0xBF7B61FC},
+        {768, 0x3029229D, 0xBF800000}, {868, 0x3F13682A, 0xBF514D3D}, {1023, 0x3F7FFEC4, 0xBBC90F86},
+    };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bits(cosTable[c.index]), c.cosine) << "cos " << c.index;
+        EXPECT_EQ(bits(sinTable[c.index]), c.sine) << "sin " << c.index;
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (const float* table : {cosTable, sinTable}) {
+        for (int i = 0; i < ANGLE_STEPS; ++i) {
+            const uint32_t b = bits(table[i]);
+            for (int k = 0; k < 4; ++k) {
+                hash ^= (b >> (8 * k)) & 0xFF;
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    EXPECT_EQ(hash, 0x26ff859a71888490ull);
 }
 
 TEST_F(MatrixTest, TablesAndIdentityComeWithTheirReleaseRegistered)

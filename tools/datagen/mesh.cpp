@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/detmath.h"
+
 P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
@@ -83,7 +85,7 @@ std::vector<P3> Ring(P3 centre, P3 e1, P3 e2, double radius, int n, double phase
     std::vector<P3> ring;
     for (int i = 0; i < n; ++i) {
         const double a = phase + 2.0 * M_PI * i / n;
-        ring.push_back(centre + e1 * (radius * std::cos(a)) + e2 * (radius * std::sin(a)));
+        ring.push_back(centre + e1 * (radius * DetCos(a)) + e2 * (radius * DetSin(a)));
     }
     return ring;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/detmath.h"
 #include "tools/datagen/dataset.h"
 
 namespace {
@@ -27,7 +28,7 @@ int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kSam
 double Time(int n) { return static_cast<double>(n) / kSampleRate; }
 
 // One-pole low-pass coefficient for a cut-off frequency.
-double LowPass(double hz) { return 1.0 - std::exp(-kTwoPi * hz / kSampleRate); }
+double LowPass(double hz) { return 1.0 - DetExp(-kTwoPi * hz / kSampleRate); }
 
 // Shapes a one-shot: a short rise, a smooth fall to silence at the end, no offset, a given peak (0..1). A drive
 // above 0 rounds off the loudest moments first (a soft saturation), so that a short bang sounds as loud as a tune.
@@ -36,14 +37,14 @@ std::vector<uint8_t> Finish(Signal s, double rise, double fall, double peak, dou
     if (drive > 0) {
         double loudest = 1e-12;
         for (double v : s) loudest = std::max(loudest, std::fabs(v));
-        for (double& v : s) v = std::tanh(drive * v / loudest);
+        for (double& v : s) v = DetTanh(drive * v / loudest);
     }
     Signal envelope(n, 1.0);
     const int up = std::max(1, Samples(rise));
     const int down = std::max(1, Samples(fall));
     for (int i = 0; i < n; ++i) {
-        if (i < up) envelope[i] *= 0.5 - 0.5 * std::cos(M_PI * i / up);
-        if (i >= n - down) envelope[i] *= 0.5 - 0.5 * std::cos(M_PI * (n - 1 - i) / down);
+        if (i < up) envelope[i] *= 0.5 - 0.5 * DetCos(M_PI * i / up);
+        if (i >= n - down) envelope[i] *= 0.5 - 0.5 * DetCos(M_PI * (n - 1 - i) / down);
     }
     // Remove the mean in proportion to the envelope, so that the ends stay at silence.
     double sum = 0, weight = 0;
@@ -72,13 +73,13 @@ std::vector<uint8_t> Crash() {
     const double partials[4][3] = {{317, 0.30, 0.25}, {541, 0.22, 0.18}, {863, 0.16, 0.12}, {1297, 0.10, 0.08}};
     for (int i = 0; i < n; ++i) {
         const double t = Time(i);
-        phase += kTwoPi * (34 + 75 * std::exp(-t / 0.12)) / kSampleRate;
-        double v = 0.9 * std::exp(-t / 0.30) * std::sin(phase);
-        const double a = LowPass(250 + 3800 * std::exp(-t / 0.10));
+        phase += kTwoPi * (34 + 75 * DetExp(-t / 0.12)) / kSampleRate;
+        double v = 0.9 * DetExp(-t / 0.30) * DetSin(phase);
+        const double a = LowPass(250 + 3800 * DetExp(-t / 0.10));
         low += a * (noise.Next() - low);
         lower += a * (low - lower);
-        v += 1.6 * std::exp(-t / 0.22) * lower;
-        for (const auto& p : partials) v += p[1] * std::exp(-t / p[2]) * std::sin(kTwoPi * p[0] * t);
+        v += 1.6 * DetExp(-t / 0.22) * lower;
+        for (const auto& p : partials) v += p[1] * DetExp(-t / p[2]) * DetSin(kTwoPi * p[0] * t);
         s[i] = v;
     }
     return Finish(s, 0.003, 0.08, 0.92, 2.5);
@@ -91,9 +92,9 @@ std::vector<uint8_t> Fire() {
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = Time(i);
-        phase += kTwoPi * (180 + 1500 * std::exp(-t / 0.05)) / kSampleRate;
-        const double tone = std::sin(phase) + 0.35 * std::sin(3 * phase);
-        s[i] = std::exp(-t / 0.09) * (tone + 0.15 * noise.Next());
+        phase += kTwoPi * (180 + 1500 * DetExp(-t / 0.05)) / kSampleRate;
+        const double tone = DetSin(phase) + 0.35 * DetSin(3 * phase);
+        s[i] = DetExp(-t / 0.09) * (tone + 0.15 * noise.Next());
     }
     return Finish(s, 0.002, 0.03, 0.70);
 }
@@ -106,11 +107,11 @@ std::vector<uint8_t> ShotHitsTree() {
     for (int i = 0; i < n; ++i) {
         const double t = Time(i);
         const double white = noise.Next();
-        double v = 0.8 * std::exp(-t / 0.012) * (white - previous);  // the crack: bright, very short
+        double v = 0.8 * DetExp(-t / 0.012) * (white - previous);  // the crack: bright, very short
         previous = white;
-        phase += kTwoPi * (85 + 70 * std::exp(-t / 0.04)) / kSampleRate;
-        v += std::exp(-t / 0.07) * std::sin(phase);  // the thud of the trunk
-        v += 0.3 * std::exp(-t / 0.035) * (std::sin(kTwoPi * 480 * t) + std::sin(kTwoPi * 730 * t));
+        phase += kTwoPi * (85 + 70 * DetExp(-t / 0.04)) / kSampleRate;
+        v += DetExp(-t / 0.07) * DetSin(phase);  // the thud of the trunk
+        v += 0.3 * DetExp(-t / 0.035) * (DetSin(kTwoPi * 480 * t) + DetSin(kTwoPi * 730 * t));
         s[i] = v;
     }
     return Finish(s, 0.001, 0.04, 0.85, 1.5);
@@ -124,14 +125,14 @@ std::vector<uint8_t> Explosion() {
     double low = 0, lower = 0, phase = 0, crackle = 0;
     for (int i = 0; i < n; ++i) {
         const double t = Time(i);
-        const double a = LowPass(200 + 3000 * std::exp(-t / 0.12));
+        const double a = LowPass(200 + 3000 * DetExp(-t / 0.12));
         low += a * (noise.Next() - low);
         lower += a * (low - lower);
-        double v = 1.8 * std::exp(-t / 0.28) * lower;
-        phase += kTwoPi * (30 + 20 * std::exp(-t / 0.2)) / kSampleRate;
-        v += 0.6 * std::exp(-t / 0.35) * std::sin(phase);
+        double v = 1.8 * DetExp(-t / 0.28) * lower;
+        phase += kTwoPi * (30 + 20 * DetExp(-t / 0.2)) / kSampleRate;
+        v += 0.6 * DetExp(-t / 0.35) * DetSin(phase);
         // Crackle: sparse sharp pops, fewer as the blast dies away.
-        if ((sparks.Next() + 1) / 2 < 0.004 * std::exp(-t / 0.3)) crackle = 0.5 * sparks.Next();
+        if ((sparks.Next() + 1) / 2 < 0.004 * DetExp(-t / 0.3)) crackle = 0.5 * sparks.Next();
         crackle *= 0.9;
         v += crackle;
         s[i] = v;
@@ -161,12 +162,12 @@ Signal Tune(const std::vector<Note>& notes, double seconds, double (*weight)(int
             double env = std::min(1.0, t / 0.008) * std::min(1.0, (note.length - t) / 0.03);
             double hz = note.hz;
             if (last) {
-                env *= std::exp(-t / (note.length * 0.6));
-                hz *= std::pow(2.0, lastBend * t / note.length / 12) * (1 + 0.006 * std::sin(kTwoPi * 5.5 * t));
+                env *= DetExp(-t / (note.length * 0.6));
+                hz *= DetPow(2.0, lastBend * t / note.length / 12) * (1 + 0.006 * DetSin(kTwoPi * 5.5 * t));
             }
             phase += kTwoPi * hz / kSampleRate;
             double v = 0;
-            for (int h = 1; h * hz < 4800; ++h) v += weight(h) * std::sin(h * phase);
+            for (int h = 1; h * hz < 4800; ++h) v += weight(h) * DetSin(h * phase);
             s[first + i] += env * v;
         }
     }
@@ -196,13 +197,13 @@ std::vector<uint8_t> Engine() {
     Signal s(n, 0.0);
     Noise noise{0x2468ACE1u};
     for (int k = 1; k * base < 1000; ++k) {
-        const double amplitude = (k % 2 ? 0.35 : 1.0) / std::pow(k, 0.8);
+        const double amplitude = (k % 2 ? 0.35 : 1.0) / DetPow(k, 0.8);
         const double phase = M_PI * noise.Next();
-        for (int i = 0; i < n; ++i) s[i] += amplitude * std::sin(kTwoPi * k * base * Time(i) + phase);
+        for (int i = 0; i < n; ++i) s[i] += amplitude * DetSin(kTwoPi * k * base * Time(i) + phase);
     }
     double top = 1e-12;
     for (int i = 0; i < n; ++i) {
-        s[i] *= 1 + 0.08 * std::sin(kTwoPi * 2.5 * Time(i));
+        s[i] *= 1 + 0.08 * DetSin(kTwoPi * 2.5 * Time(i));
         top = std::max(top, std::fabs(s[i]));
     }
     std::vector<uint8_t> out(n);

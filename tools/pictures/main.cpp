@@ -1,10 +1,11 @@
-// vbpictures: draws the data set through the game's engine and OpenGL back end and writes two PNG pictures,
-// the forest with both enemy bikes and the whole glyph font.
+// vbpictures: draws the data set through the game's engine and OpenGL back end and writes its PNG pictures (the
+// forest, both bikes, the glyph font) or, with --icon, the application icon at one size.
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -189,12 +190,127 @@ bool DrawGlyphs(const std::string& runDir, const std::string& path) {
     return saved;
 }
 
+// The icon: the bike in a three-quarter view from the front and a little above, framed in a square with a
+// transparent background. It is drawn SAMPLES times larger, in tiles that fit the window, and averaged down, so its
+// edges come out smooth; the depth buffer tells the bike from the background.
+constexpr int ICON_SAMPLES = 8;
+constexpr int ICON_TILE = 256;
+
+bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
+    Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
+    if (!bike) return false;
+    PrepareModel(bike);
+    Instance rider{};
+    rider.model = bike;
+    rider.pos = {0, 0, 6};
+    rider.angle = 640;
+    PlaceInstance(&rider);
+    SetLightDirection(-0.5f, -1, 0.6f);
+    SetAmbient(0.35f);
+    LightModel(bike);
+    SetFadeDistance(1000);
+
+    // The camera looks straight ahead from above the ground; the square around the bike's picture, shifted off
+    // the centre of the view, shows it from above without turning the camera.
+    Matrix view;
+    BuildViewMatrix(&view, 0, 1.6f, 0, 0, 0, 1);
+    SetViewMatrix(&view);
+    SelectBackend(BACKEND_NONE);
+    DrawInstance(&rider);
+    SelectBackend(BACKEND_OPENGL);
+    float left = 1, right = 0, bottom = 1, top = 0;
+    for (int32_t i = 0; i < bike->vertexCount; ++i) {
+        Vertex* v = &bike->vertices[i];
+        ProjectCorner(v);
+        left = std::min(left, v->sx);
+        right = std::max(right, v->sx);
+        bottom = std::min(bottom, v->sy);
+        top = std::max(top, v->sy);
+    }
+    // The game's picture is 4:3, so a screen unit across is 4/3 of one upwards: a square is 3/4 as wide as high.
+    const float margin = 1.1f;
+    const float height = margin * std::max(top - bottom, (right - left) * 4 / 3);
+    const float width = height * 3 / 4;
+    const float centreX = (left + right) / 2;
+    const float centreY = (bottom + top) / 2;
+
+    const int large = size * ICON_SAMPLES;
+    std::vector<unsigned char> colours(static_cast<size_t>(large) * large * 3);
+    std::vector<float> depths(static_cast<size_t>(large) * large);
+    std::vector<unsigned char> tileColours(ICON_TILE * ICON_TILE * 3);
+    std::vector<float> tileDepths(ICON_TILE * ICON_TILE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    for (int ty = 0; ty < large; ty += ICON_TILE) {
+        for (int tx = 0; tx < large; tx += ICON_TILE) {
+            const int tw = std::min(ICON_TILE, large - tx);
+            const int th = std::min(ICON_TILE, large - ty);
+            glViewport(0, 0, tw, th);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            const double x0 = centreX - width / 2.0;
+            const double y0 = centreY - height / 2.0;
+            glOrtho(x0 + width * tx / large, x0 + width * (tx + tw) / large, y0 + height * ty / large,
+                    y0 + height * (ty + th) / large, -1.0, 1.0);
+            glMatrixMode(GL_MODELVIEW);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawInstance(&rider);
+            glFinish();
+            glReadPixels(0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, tileColours.data());
+            glReadPixels(0, 0, tw, th, GL_DEPTH_COMPONENT, GL_FLOAT, tileDepths.data());
+            for (int r = 0; r < th; ++r) {
+                const size_t to = static_cast<size_t>(ty + r) * large + tx;
+                std::copy_n(tileColours.begin() + r * tw * 3, tw * 3, colours.begin() + to * 3);
+                std::copy_n(tileDepths.begin() + r * tw, tw, depths.begin() + to);
+            }
+        }
+    }
+    FreeModel(bike);
+
+    // Each pixel: the mean colour of the samples the bike covers, and the share it covers as the alpha.
+    std::vector<unsigned char> icon(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int covered = 0;
+            int sum[3] = {0, 0, 0};
+            for (int sy = 0; sy < ICON_SAMPLES; ++sy) {
+                for (int sx = 0; sx < ICON_SAMPLES; ++sx) {
+                    const size_t at = static_cast<size_t>(y * ICON_SAMPLES + sy) * large + x * ICON_SAMPLES + sx;
+                    if (depths[at] >= 1.0f) continue;
+                    ++covered;
+                    for (int c = 0; c < 3; ++c) sum[c] += colours[at * 3 + c];
+                }
+            }
+            // OpenGL's rows run bottom-up, PNG's top-down.
+            unsigned char* out = &icon[(static_cast<size_t>(size - 1 - y) * size + x) * 4];
+            for (int c = 0; c < 3; ++c) out[c] = covered ? static_cast<unsigned char>((sum[c] + covered / 2) / covered) : 0;
+            out[3] = static_cast<unsigned char>((covered * 255 + ICON_SAMPLES * ICON_SAMPLES / 2) /
+                                                (ICON_SAMPLES * ICON_SAMPLES));
+        }
+    }
+    return stbi_write_png(path.c_str(), size, size, 4, icon.data(), size * 4) != 0;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: vbpictures <data folder> <picture folder>\n"
+                 "       vbpictures --icon <size> <data folder> <file.png>\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vbpictures <data folder> <picture folder>\n");
-        return 2;
+    const bool icon = argc == 5 && std::string(argv[1]) == "--icon";
+    int iconSize = 0;
+    if (icon) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || size < 16 || size > 1024) return Usage();
+        iconSize = static_cast<int>(size);
+    } else if (argc != 3) {
+        return Usage();
     }
     if (!OpenContext()) {
         std::fprintf(stderr, "vbpictures: no OpenGL window\n");
@@ -203,6 +319,13 @@ int main(int argc, char** argv) {
     SelectBackend(BACKEND_OPENGL);
     InitClipper();
     BuildTrigTables();
+    if (icon) {
+        if (!DrawIcon(argv[3], iconSize, argv[4])) {
+            std::fprintf(stderr, "vbpictures: the icon failed\n");
+            return 1;
+        }
+        return 0;
+    }
     const std::string runDir = argv[1];
     const std::string outDir = argv[2];
     if (!DrawForest(runDir, outDir + "/forest.png", false) || !DrawForest(runDir, outDir + "/bikes.png", true)) {
