@@ -46,34 +46,29 @@ vb_build() {
 }
 
 # The Windows build: the mingw-w64 cross compiler, Wine (32-bit, through i386 multiarch) with Mesa's 32-bit GL
-# drivers, and what the Wine tests and the release archive need.
-VB_WINDOWS_PACKAGES=(cmake g++-mingw-w64-i686 wine wine32 wine64 libgl1-mesa-dri:i386 libglx-mesa0:i386 googletest
+# drivers, GoogleTest's sources, and what the Wine tests and the release archive need.
+VB_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32 wine64 libgl1-mesa-dri:i386 libglx-mesa0:i386 googletest
                      xvfb xauth xdotool imagemagick zip)
 
-# Installs what is missing when run as root, 32-bit multiarch included; otherwise names the commands and fails.
+# Like vb_packages for the Windows build's packages, with the i386 architecture enabled first.
 vb_windows_packages() {
-    local missing=()
-    for package in "${VB_WINDOWS_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-    done
-    [ ${#missing[@]} = 0 ] && return 0
-    if [ "$(id -u)" != 0 ]; then
-        echo "These Debian packages are missing. Install them with:" >&2
-        echo "  sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-        return 1
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        if [ "$(id -u)" != 0 ]; then
+            echo "The Windows build needs 32-bit packages. Enable them with:" >&2
+            echo "  sudo dpkg --add-architecture i386" >&2
+            return 1
+        fi
+        dpkg --add-architecture i386
     fi
-    echo "Installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get update -q && apt-get install -y -q "${missing[@]}" </dev/null
+    vb_packages "${VB_WINDOWS_PACKAGES[@]}"
 }
 
-# Configures and builds the Windows build: vb_build_windows <folder> [targets...]. The data set it ships is the
-# one the Linux build generates in build/run, which is made first.
+# Configures and builds the Windows build: vb_build_windows <folder> [targets...]. It ships the data set that the
+# Linux build generates, made first by a build of the generator alone in <folder>/host.
 vb_build_windows() {
     local dir=$1
     shift
-    vb_build "$VB_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vbdata || return 1
+    vb_build "$dir/host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- vbdata || return 1
     vb_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$VB_ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DVB_SHIPPED_DATA="$VB_ROOT/build/run" -- "$@"
+        -DVB_SHIPPED_DATA="$dir/host/run" -- "$@"
 }
