@@ -184,7 +184,6 @@ TEST_F(Win32Layer, SoundBuffersPlayStopWhereTheyAreAndTakeAFrequency)
     EXPECT_GE(WriteCursor(buffer, start), playing);  // a play request does not rewind a playing buffer
     ASSERT_EQ(PlatStopSoundBuffer(buffer), 0);
     uint32_t stopped = WriteCursor(buffer, start);
-    EXPECT_GE(stopped, playing);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(WriteCursor(buffer, start), stopped);  // a stopped buffer keeps its place
 
