@@ -1,7 +1,10 @@
 // Benchmark of drawing a forest of 300 trees through a moving camera.
-// Timed per frame and per instance, with the null back end and with a back end that records every corner.
+// Timed per frame and per instance, with the null back end and with a back end that records every corner. The
+// recording run first draws one untimed turn of the camera (1024 frames) and labels itself with the polygons and
+// corners drawn in it and a checksum of every corner's values, which tell whether a change altered the pictures.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,23 @@ void RecordShaded(Model* model, Face* face)
         r = RecordedCorner{v->sx, v->sy, v->depth, f * face->colour.red, f * face->colour.green, f * face->colour.blue};
     }
     ++polygons;
+}
+
+// The recording back end that also counts the corners and hashes (FNV-1a) the bits of every value recorded.
+int64_t corners;
+uint32_t checksum;
+
+void HashShaded(Model* model, Face* face)
+{
+    const int64_t first = recordedCorners;
+    RecordShaded(model, face);
+    for (int64_t i = first; i < recordedCorners; ++i) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record[i & (RECORD_CAPACITY - 1)]);
+        for (size_t b = 0; b < sizeof(RecordedCorner); ++b)
+            checksum = (checksum ^ bytes[b]) * 16777619u;
+    }
+    checksum = (checksum ^ static_cast<uint32_t>(clipResult->cornerCount)) * 16777619u;
+    corners += clipResult->cornerCount;
 }
 
 void RecordPlain(Model*, Face*) {}
@@ -94,15 +114,31 @@ int64_t DrawFrame(Forest& forest, int64_t frame, Matrix& view)
     return drawn;
 }
 
+// One whole turn (a frame per angle step) with the hashing back end: "polygons, corners, checksum" of all its frames.
+void LabelTurn(benchmark::State& state, Forest& forest, Matrix& view)
+{
+    renderBackend = RenderBackend{RecordPlain, RecordClear, RecordEndFrame, HashShaded};
+    polygons = corners = 0;
+    checksum = 2166136261u;
+    for (int64_t frame = 0; frame < ANGLE_STEPS; ++frame)
+        DrawFrame(forest, frame, view);
+    char label[96];
+    std::snprintf(label, sizeof label, "turn: %lld polygons, %lld corners, checksum %08x",
+                  static_cast<long long>(polygons), static_cast<long long>(corners), checksum);
+    state.SetLabel(label);
+}
+
 void DrawForest(benchmark::State& state, bool recording)
 {
     Forest forest;
-    if (recording)
-        renderBackend = RenderBackend{RecordPlain, RecordClear, RecordEndFrame, RecordShaded};
-    else
-        SelectBackend(BACKEND_NONE);
     Matrix view;
     SetViewMatrix(&view);
+    if (recording) {
+        LabelTurn(state, forest, view);
+        renderBackend = RenderBackend{RecordPlain, RecordClear, RecordEndFrame, RecordShaded};
+    } else {
+        SelectBackend(BACKEND_NONE);
+    }
     int64_t frame = 0, drawn = 0;
     polygons = 0;
     for (auto _ : state)
@@ -113,7 +149,8 @@ void DrawForest(benchmark::State& state, bool recording)
     state.counters["per_instance"] = Counter(static_cast<double>(frame) * FOREST, Counter::kIsRate | Counter::kInvert);
     state.counters["per_drawn_instance"] = Counter(static_cast<double>(drawn), Counter::kIsRate | Counter::kInvert);
     state.counters["drawn_per_frame"] = Counter(static_cast<double>(drawn) / frame);
-    state.counters["polygons_per_frame"] = Counter(static_cast<double>(polygons) / frame);
+    if (recording)
+        state.counters["polygons_per_frame"] = Counter(static_cast<double>(polygons) / frame);
 }
 
 void BM_ForestNullBackend(benchmark::State& state) { DrawForest(state, false); }

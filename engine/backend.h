@@ -25,3 +25,9 @@ void SetPresentTarget(PlatDeviceContext* dc);
 void ProjectCorner(Vertex* corner);
 // The current colour of plain polygons (the text colour).
 void SetPlainColour(float red, float green, float blue);
+// How the OpenGL routines send polygons: 1 (the default) gathers each frame's polygons into vertex arrays sent with
+// one call where the context offers glMultiDrawArrays, 0 sends each polygon with its own immediate calls.
+void SetPolygonBatching(int batching);
+// Sends the polygons gathered so far. The back end does this itself at the end of a frame and before it changes any
+// OpenGL state; code that reads the picture or calls OpenGL itself in the middle of a frame does it first.
+void FlushPolygons();

@@ -141,3 +141,14 @@ void ClipFace(const Face* face)
     }
     clipResult = input;
 }
+
+void ClipFaceInside(const Face* face)
+{
+    clipPoolNext = 0;
+    // The passes leave their result in the polygon written by the last one.
+    ClipPolygon* result = &clipPolygons[planeCount % 2];
+    result->cornerCount = 0;
+    for (int32_t i = 0; i < face->cornerCount; ++i)
+        Append(result, face->vertexRefs[i]);
+    clipResult = result;
+}

@@ -24,3 +24,6 @@ void MakePlane(float x1, float y1, float z1, float x2, float y2, float z2, float
 void InitClipper();
 void FreeClipper();
 void ClipFace(const Face* face);
+// For a face whose corners all lie inside every plane: leaves clipResult as ClipFace would (the face's corners in
+// order, no new corners, the pool emptied) without the passes.
+void ClipFaceInside(const Face* face);

@@ -18,3 +18,6 @@ void SetViewMatrix(const Matrix* matrix);
 void PlaceInstance(Instance* instance);
 void DrawInstance(Instance* instance);
 float FaceOrientation(const Face* face);
+// True when every vertex within radius of a model's origin, drawn through the local matrix (model to camera space),
+// is sure to lie inside every clip plane, so that the instance's faces need no clipping.
+bool SphereInsidePlanes(const Matrix* local, float radius);

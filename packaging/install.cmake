@@ -1,22 +1,5 @@
-# Installation in the GNU layout with the games in their own folders, the Debian package (CPack), and what the game
-# is told about both at build time: its version and its installed data folder.
-include(GNUInstallDirs)
-
-set(VB_INSTALL_GAMESDIR games CACHE STRING "Folder of the executable, under the prefix")
-set(VB_INSTALL_GAMEDATADIR ${CMAKE_INSTALL_DATADIR}/games/vollenbrak3d CACHE STRING
-    "Folder of the data set, under the prefix")
-if(IS_ABSOLUTE "${VB_INSTALL_GAMEDATADIR}")
-  set(VB_INSTALLED_DATA_DIR "${VB_INSTALL_GAMEDATADIR}")
-else()
-  set(VB_INSTALLED_DATA_DIR "${CMAKE_INSTALL_PREFIX}/${VB_INSTALL_GAMEDATADIR}")
-endif()
-
-# VB_VERSION and VB_INSTALLED_DATA_DIR for the code that prints the version and looks the data set up.
-add_library(vbbuildinfo INTERFACE)
-target_compile_definitions(vbbuildinfo INTERFACE
-  VB_VERSION="${PROJECT_VERSION}" VB_INSTALLED_DATA_DIR="${VB_INSTALLED_DATA_DIR}")
-target_link_libraries(vollenbrak3d PRIVATE vbbuildinfo)
-
+# Installation in the GNU layout with the games in their own folders (VB_INSTALL_GAMESDIR and VB_INSTALL_GAMEDATADIR,
+# set in the top-level CMakeLists.txt), and the Debian package (CPack).
 # The manual page and the Debian change log are installed compressed, as Debian wants them.
 find_program(VB_GZIP gzip REQUIRED)
 set(VB_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)

@@ -1,8 +1,9 @@
-// Platform contract, system services: process exit, the millisecond clock, the library probe, the message box and
-// file replacement.
+// Platform contract, system services: process exit, the millisecond clock, the library probe, the message box,
+// file replacement and the folders the game's files live in.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct PlatLibrary;
 
@@ -20,5 +21,19 @@ void PlatMessageBox(const char* text, const char* caption);
 uint32_t PlatGetTickCount();
 
 // Gives the file `from` the name `to` in one step, replacing the file of that name if there is one.
-// Returns 0 on success; on failure the file `to` is as it was.
+// Returns 0 on success; on failure errno says why, and the file `to` is as it was.
 int PlatReplaceFile(const char* from, const char* to);
+
+// Folders. Paths are returned without a trailing separator; "/" joins a file name to them on every system.
+// The folder that holds the running program; empty when the system does not say.
+std::string PlatExecutableFolder();
+// The folder in which an installed copy of the game keeps its data set; empty where there is none.
+std::string PlatInstalledDataFolder();
+// The user's own folder for the game's saves, for when they cannot live beside the data set; empty when the
+// system names none.
+std::string PlatUserDataFolder();
+// 1 when this program may create, replace and remove files in the folder; 0 when it may not.
+int PlatFolderWritable(const char* folder);
+// Creates the folder and any missing parents, open to this user alone where the system has such modes.
+// Returns 0 when the folder exists afterwards.
+int PlatCreatePrivateFolder(const char* folder);

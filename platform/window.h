@@ -9,7 +9,8 @@ enum PlatMessageKind {
     PLAT_MSG_QUIT = 0,      // the quit message; exitCode holds the code it was posted with
     PLAT_MSG_DESTROY = 1,   // the system destroyed the window
     PLAT_MSG_ACTIVATE = 2,  // activation changed; see activating and otherWindow
-    PLAT_MSG_OTHER = 3      // anything else, for the default procedure
+    PLAT_MSG_OTHER = 3,     // anything else, for the default procedure
+    PLAT_MSG_SIZE = 4       // the window's drawable changed size
 };
 
 struct PlatMessage {
@@ -42,6 +43,9 @@ enum PlatShowCommand {
     PLAT_SW_RESTORE = 9
 };
 
+// Whether windows created from now on are ordinary resizable windows of the size asked for (1) or cover the whole
+// display (0, the default). The picture keeps its proportions inside either.
+void PlatSetWindowed(int windowed);
 // Looks for an existing window of this class and title, in this process or in another instance of the game.
 PlatWindow* PlatFindWindow(const char* className, const char* title);
 // Registers a window class with its window procedure. Returns 0 on success.

@@ -1,6 +1,7 @@
 // The game's data files: the models and the glyph font at start-up, the best score and the settings in and out.
 #include "shell/data.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,9 @@
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
+#include "platform/failure.h"
 #include "platform/system.h"
+#include "shell/folders.h"
 
 namespace {
 
@@ -58,17 +61,32 @@ float BitsFloat(uint32_t bits)
 
 // Replaces a file as a whole: the bytes go to a file beside it, which is renamed over the old one only once it
 // is completely written. An interrupted or failed save leaves the old file as it was.
-void ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
+// Returns 0, or the error number of the step that failed.
+int ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
 {
     std::string temporary = std::string(name) + ".tmp";
+    errno = 0;
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
-        return;
+        return errno ? errno : EIO;
     bool written = std::fwrite(bytes, 1, count, file) == count;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || PlatReplaceFile(temporary.c_str(), name) != 0)
+    if (!written || PlatReplaceFile(temporary.c_str(), name) != 0) {
+        int error = errno ? errno : EIO;
         std::remove(temporary.c_str());
+        return error;
+    }
+    return 0;
+}
+
+// Saves one data file into the save folder; a save that fails is reported, and the old file stays as it was.
+void SaveFile(const char* name, const unsigned char* bytes, size_t count)
+{
+    std::string path = SavePath(name);
+    int error = ReplaceFile(path.c_str(), bytes, count);
+    if (error != 0)
+        RecordFailure("cannot save", path.c_str(), std::strerror(error));
 }
 
 // Loads one model and prepares it. Returns none when the file is missing or malformed.
@@ -132,7 +150,7 @@ int LoadGameData()
 
     uint32_t word;
     highScore = 0;
-    if (FILE* file = std::fopen(HIGHSCORE_FILE, "rb")) {
+    if (FILE* file = std::fopen(SavePath(HIGHSCORE_FILE).c_str(), "rb")) {
         if (ReadWord(file, &word))
             highScore = static_cast<int32_t>(word);
         std::fclose(file);
@@ -141,7 +159,7 @@ int LoadGameData()
     // Each setting falls back to its default on its own.
     ambientLevel = DEFAULT_AMBIENT;
     fadeDistance = DEFAULT_FADE;
-    if (FILE* file = std::fopen(SETTINGS_FILE, "rb")) {
+    if (FILE* file = std::fopen(SavePath(SETTINGS_FILE).c_str(), "rb")) {
         if (ReadWord(file, &word)) {
             ambientLevel = BitsFloat(word);
             if (ReadWord(file, &word))
@@ -155,14 +173,15 @@ int LoadGameData()
 
 void SaveGameData()
 {
+    PrepareSaveFolder();
     unsigned char score[4];
     PutWord(score, static_cast<uint32_t>(highScore));
-    ReplaceFile(HIGHSCORE_FILE, score, sizeof score);
+    SaveFile(HIGHSCORE_FILE, score, sizeof score);
 
     unsigned char settings[8];
     PutWord(settings, FloatBits(ambientLevel));
     PutWord(settings + 4, FloatBits(fadeDistance));
-    ReplaceFile(SETTINGS_FILE, settings, sizeof settings);
+    SaveFile(SETTINGS_FILE, settings, sizeof settings);
 
     FreeModel(treeModel);
     FreeModel(bikeModel);

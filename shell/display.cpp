@@ -205,6 +205,10 @@ long WindowProc(PlatWindow* window, const PlatMessage* message)
             PlatShowWindow(gameWindow, PLAT_SW_MINIMIZE);
         }
         return 0;
+    case PLAT_MSG_SIZE:
+        // The picture's rectangle follows the window's new size.
+        SetupProjection();
+        return 0;
     default:
         return PlatDefaultWindowProc(window, message);
     }

@@ -1,11 +1,23 @@
-// The program's entry: starts the SDL layer and runs the game.
+// The program's entry: reads the command line, starts the SDL layer and runs the game.
+#include <cstdio>
+
+#include "platform/failure.h"
 #include "platform/sdl/system.h"
 #include "shell/app.h"
+#include "shell/options.h"
 #include "platform/window.h"
 
-int main()
+int main(int argc, char* argv[])
 {
-    if (PlatSdlInit() != 0)
-        return 1;
-    return GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+    Options options;
+    int action = ParseOptions(argc, argv, &options);
+    if (action != OPTIONS_RUN)
+        return AnswerOptions(action, &options, stdout, stderr);
+    int code = 1;
+    if (ApplyOptions(&options) == 0 && PlatSdlInit() == 0)
+        code = GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+    // Why it stopped, or why a save failed at a normal end.
+    if (FailureLine()[0] != '\0')
+        std::fprintf(stderr, "%s\n", FailureLine());
+    return code;
 }

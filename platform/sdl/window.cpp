@@ -37,6 +37,8 @@ int instanceSocket = -1;
 
 PlatDisplayMode modeInForce;
 bool modeSet = false;
+// An ordinary resizable window instead of one covering the display.
+bool windowed = false;
 
 // One running instance per user, window class and title, and display. The claim is an abstract local socket:
 // the system drops it when the process ends, however it ends, and the running instance reads requests on it.
@@ -130,6 +132,9 @@ void TakeSystemEvents()
                 SetMouseCaptured(true);
                 Post(PLAT_MSG_OTHER, window, 0);
                 break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Post(PLAT_MSG_SIZE, window, 0);
+                break;
             default:
                 Post(PLAT_MSG_OTHER, window, 0);
                 break;
@@ -175,13 +180,16 @@ std::vector<PlatDisplayMode> OfferedModes()
     return modes;
 }
 
-SDL_Window* CreateSdlWindow(const char* title, int depthBits)
+SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, int windowHeight)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    if (windowed)
+        return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     int width = PICTURE_WIDTH;
     int height = PICTURE_HEIGHT;
     SDL_DisplayMode desktop;
@@ -229,6 +237,11 @@ void PlatPostQuitMessage(int exitCode)
 {
     Post(PLAT_MSG_QUIT, nullptr, 0);
     queue.back().exitCode = exitCode;
+}
+
+void PlatSetWindowed(int on)
+{
+    windowed = on != 0;
 }
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)
@@ -283,7 +296,7 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     static const int depths[] = {32, 24, 16};
     SDL_Window* sdl = nullptr;
     for (int depth : depths) {
-        sdl = CreateSdlWindow(title, depth);
+        sdl = CreateSdlWindow(title, depth, width, height);
         if (sdl)
             break;
     }

@@ -1,5 +1,8 @@
-// The double's shared parts: the call log, the process-exit registry and the fake clock.
+// The double's shared parts: the call log, the process-exit registry, the fake clock and the scripted folders.
 #include "platform/test/double.h"
+
+#include <filesystem>
+#include <system_error>
 
 #include "platform/system.h"
 
@@ -9,6 +12,7 @@ std::vector<std::string> calls;
 std::vector<void (*)()> exitRoutines;
 uint32_t tickNow;
 uint32_t tickStep;
+FolderScript folders;
 
 void Record(const std::string& line) { calls.push_back(line); }
 
@@ -36,6 +40,7 @@ void ResetCore()
     exitRoutines.clear();
     tickNow = 0;
     tickStep = 0;
+    folders = FolderScript();
 }
 
 }  // namespace dbl
@@ -51,4 +56,30 @@ uint32_t PlatGetTickCount()
     uint32_t now = dbl::tickNow;
     dbl::tickNow += dbl::tickStep;
     return now;
+}
+
+std::string PlatExecutableFolder() { return dbl::folders.executableFolder; }
+
+std::string PlatInstalledDataFolder() { return dbl::folders.installedDataFolder; }
+
+std::string PlatUserDataFolder() { return dbl::folders.userDataFolder; }
+
+int PlatFolderWritable(const char* folder)
+{
+    dbl::Record(std::string("FolderWritable ") + folder);
+    for (const std::string& refused : dbl::folders.unwritable)
+        if (refused == folder)
+            return 0;
+    return 1;
+}
+
+// Makes the folder for real, so that a test's files can be written into it.
+int PlatCreatePrivateFolder(const char* folder)
+{
+    dbl::Record(std::string("CreatePrivateFolder ") + folder);
+    if (dbl::folders.createFolderFails)
+        return 1;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The scripted double of the platform layer: shared call log, process-exit registry and fake clock.
+// The scripted double of the platform layer: shared call log, process-exit registry, fake clock and folders.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,17 @@ void RunAtExit();
 extern uint32_t tickNow;
 extern uint32_t tickStep;
 
-// Clears the call log, the exit registry and the clock.
+// The folders the system names, and what it allows there.
+struct FolderScript {
+    std::string executableFolder;     // PlatExecutableFolder
+    std::string installedDataFolder;  // PlatInstalledDataFolder
+    std::string userDataFolder;       // PlatUserDataFolder
+    std::vector<std::string> unwritable;  // folders PlatFolderWritable refuses, as asked for
+    bool createFolderFails;           // PlatCreatePrivateFolder makes nothing and fails
+};
+extern FolderScript folders;
+
+// Clears the call log, the exit registry, the clock and the folder script.
 void ResetCore();
 
 }  // namespace dbl

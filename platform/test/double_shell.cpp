@@ -1,6 +1,7 @@
 // The double's window system: scripted message queue, windows, display modes, GL context and system services.
 #include "platform/test/double_shell.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,7 @@ const char* KindName(int kind)
     case PLAT_MSG_QUIT: return "quit";
     case PLAT_MSG_DESTROY: return "destroy";
     case PLAT_MSG_ACTIVATE: return "activate";
+    case PLAT_MSG_SIZE: return "size";
     default: return "other";
     }
 }
@@ -168,6 +170,12 @@ void PlatPostQuitMessage(int exitCode)
     PlatMessage message = dbl::Message(PLAT_MSG_QUIT);
     message.exitCode = exitCode;
     shell.messages.push_back(message);
+}
+
+void PlatSetWindowed(int windowed)
+{
+    dbl::Record("SetWindowed " + std::to_string(windowed));
+    shell.windowed = windowed;
 }
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)
@@ -345,9 +353,14 @@ void PlatMessageBox(const char* text, const char* caption)
 int PlatReplaceFile(const char* from, const char* to)
 {
     dbl::Record(std::string("ReplaceFile ") + from + " " + to);
-    if (shell.replaceFileFails)
+    if (shell.replaceFileFails) {
+        errno = EIO;
         return 1;
+    }
     std::error_code error;
     std::filesystem::rename(from, to, error);
-    return error ? 1 : 0;
+    if (!error)
+        return 0;
+    errno = error.category() == std::generic_category() ? error.value() : EIO;
+    return 1;
 }

@@ -39,6 +39,7 @@ struct ShellScript {
     bool deleteContextFails;
     bool releaseDeviceContextFails;
 
+    int windowed;          // what PlatSetWindowed was last given
     bool minimised;        // the game window's minimised flag; PlatShowWindow sets and clears it
     bool genericRenderer;  // PlatIsGenericRenderer
     std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")

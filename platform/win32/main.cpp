@@ -1,16 +1,28 @@
-// The program's entry on Windows: readies the Win32 layer and runs the game.
+// The program's entry on Windows: reads the command line, readies the Win32 layer and runs the game.
+#include <cstdio>
+
 #include "platform/failure.h"
 #include "platform/win32/system.h"
 #include "shell/app.h"
+#include "shell/options.h"
 
-// A window program: no console opens with it. A failed start-up writes its one line to the standard error stream,
-// or to the console it was started from.
-int main()
+// A window program: no console opens with it. What it has to say (the answers to -h and -v, a bad command line,
+// why it stopped) goes to the standard streams, or to the console of the command prompt it was started from.
+int main(int argc, char* argv[])
 {
-    if (PlatWin32Init() != 0)
-        return 1;
-    int code = GameMain(PlatWin32ModuleInstance(), nullptr, "", PlatWin32ShowCommand());
-    if (code != 0 && FailureLine()[0] != '\0')
-        PlatWin32ReportLine(FailureLine());
+    Options options;
+    int action = ParseOptions(argc, argv, &options);
+    if (action != OPTIONS_RUN) {
+        PlatWin32ConnectStreams();
+        return AnswerOptions(action, &options, stdout, stderr);
+    }
+    int code = 1;
+    if (PlatWin32Init() == 0 && ApplyOptions(&options) == 0)
+        code = GameMain(PlatWin32ModuleInstance(), nullptr, "", PlatWin32ShowCommand());
+    // Why it stopped, or why a save failed at a normal end.
+    if (FailureLine()[0] != '\0') {
+        PlatWin32ConnectStreams();
+        std::fprintf(stderr, "%s\n", FailureLine());
+    }
     return code;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,12 @@ namespace {
 constexpr UINT TIMER_PERIOD_MS = 1;
 
 void EndTimerPeriod() { timeEndPeriod(TIMER_PERIOD_MS); }
+
+// Whether a standard stream's handle leads to a file, a pipe or a console.
+bool StreamLeadsSomewhere(HANDLE stream)
+{
+    return stream != nullptr && stream != INVALID_HANDLE_VALUE && GetFileType(stream) != FILE_TYPE_UNKNOWN;
+}
 
 }  // namespace
 
@@ -58,25 +65,20 @@ int PlatWin32ShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
-void PlatWin32ReportLine(const char* line)
+void PlatWin32ConnectStreams()
 {
-    HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
-    bool attached = false;
-    if (stream == nullptr || stream == INVALID_HANDLE_VALUE || GetFileType(stream) == FILE_TYPE_UNKNOWN) {
-        // A window program started from a console has no standard streams of its own: write to that console.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS))
-            return;
-        stream = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
-        if (stream == INVALID_HANDLE_VALUE)
-            return;
-        attached = true;
-    }
-    DWORD written = 0;
-    WriteFile(stream, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
-    WriteFile(stream, "\n", 1, &written, nullptr);
-    if (attached)
-        CloseHandle(stream);
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    bool outputLeads = StreamLeadsSomewhere(GetStdHandle(STD_OUTPUT_HANDLE));
+    bool errorLeads = StreamLeadsSomewhere(GetStdHandle(STD_ERROR_HANDLE));
+    if ((outputLeads && errorLeads) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!outputLeads)
+        std::freopen("CONOUT$", "w", stdout);
+    if (!errorLeads)
+        std::freopen("CONOUT$", "w", stderr);
 }
 
 const char* Win32ErrorText(unsigned long code)
@@ -125,5 +127,25 @@ void PlatMessageBox(const char* text, const char* caption)
 int PlatReplaceFile(const char* from, const char* to)
 {
     // The C library's rename refuses to replace an existing file on Windows; this move does it in one step.
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : 1;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+    return 1;
 }

@@ -9,9 +9,10 @@ int PlatWin32Init();
 PlatInstance* PlatWin32ModuleInstance();
 // The show command the program was started with, as the system hands it to a Windows program's entry point.
 int PlatWin32ShowCommand();
-// Writes one line to the standard error stream: the one the program was given, or else the console of the
-// program that started it. Nothing is shown anywhere when it has neither.
-void PlatWin32ReportLine(const char* line);
+// Connects the standard output and error streams that the program was started without (a window program started
+// from a command prompt) to the console of the program that started it. Streams that lead somewhere already, to a
+// file, a pipe or a console, stay as they are; without a console to attach to nothing changes.
+void PlatWin32ConnectStreams();
 
 // The system's text for an error code, without a line break or final full stop.
 const char* Win32ErrorText(unsigned long code);

@@ -46,6 +46,8 @@ bool modesListed = false;
 PlatDisplayMode modeInForce;
 bool modeSet = false;
 std::vector<PlatWindow*> windows;
+// An ordinary resizable window instead of one covering the display.
+bool windowed = false;
 
 PlatWindow* OurWindow(HWND hwnd)
 {
@@ -80,6 +82,9 @@ PlatMessage MessageOf(PlatWindow* window, UINT id, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DESTROY:
         message.kind = PLAT_MSG_DESTROY;
+        break;
+    case WM_SIZE:
+        message.kind = PLAT_MSG_SIZE;
         break;
     case WM_ACTIVATE:
         message.kind = PLAT_MSG_ACTIVATE;
@@ -200,6 +205,11 @@ void PlatPostQuitMessage(int exitCode)
     PostQuitMessage(exitCode);
 }
 
+void PlatSetWindowed(int on)
+{
+    windowed = on != 0;
+}
+
 PlatWindow* PlatFindWindow(const char* className, const char* title)
 {
     return WindowOf(FindWindowA(className, title));
@@ -242,12 +252,24 @@ PlatWindow* PlatCreateWindow(PlatInstance* instance, const char* className, cons
     }
     window->deviceContext.window = window;
     windows.push_back(window);
-    // The mode in force is realised by covering the whole primary display at its own resolution.
+    // The mode in force is realised by covering the whole primary display at its own resolution; a window of the
+    // size asked for is an ordinary one, framed and resizable, in the middle of the display.
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    HWND hwnd = CreateWindowExA(WS_EX_TOPMOST, className, title,
-                                WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, screenWidth,
-                                screenHeight, nullptr, nullptr, reinterpret_cast<HINSTANCE>(instance), window);
+    DWORD exStyle = WS_EX_TOPMOST;
+    DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    RECT frame = {0, 0, screenWidth, screenHeight};
+    if (windowed) {
+        exStyle = 0;
+        style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+        frame = {0, 0, width, height};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        OffsetRect(&frame, (screenWidth - (frame.right - frame.left)) / 2 - frame.left,
+                   (screenHeight - (frame.bottom - frame.top)) / 2 - frame.top);
+    }
+    HWND hwnd = CreateWindowExA(exStyle, className, title, style, frame.left, frame.top, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, reinterpret_cast<HINSTANCE>(instance),
+                                window);
     if (hwnd == nullptr) {
         RecordFailure("cannot create the window", title, Win32ErrorText(GetLastError()));
         windows.pop_back();

@@ -1,5 +1,7 @@
 // Tests of the view planes and the polygon clipper.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -243,6 +245,54 @@ TEST_F(ClipTest, PolygonsKeepWhatFitsTheirStorage)
     ASSERT_EQ(clipResult->cornerCount, 15);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(clipResult->vertexRefs[i], &t.vertices[i]);
+}
+
+TEST_F(ClipTest, FacesInsideEveryPlaneSkipThePassesWithTheSameResult)
+{
+    struct Case {
+        const char* name;
+        std::vector<Corner> corners;
+    } cases[] = {
+        {"a triangle well inside", {{0, 0, 5, 1}, {1, 1, 5, 0.5f}, {-1, 2, 6, 0}}},
+        {"a corner on the left edge", {{5, 0, 5, 1}, {0, 0, 5, 1}, {0, 1, 5, 1}}},
+        {"a corner on the near plane", {{0, 0, 0.5f, 1}, {0, 1, 3, 1}, {1, 0, 3, 1}}},
+        {"an edge along the top edge", {{0, -4, 4, 1}, {1, -4, 4, 1}, {0, 0, 4, 1}}},
+        {"sixteen corners, one more than a polygon holds", {}},
+    };
+    for (int i = 0; i < 16; ++i) {
+        float a = i * 2 * 3.14159265f / 16;
+        cases[4].corners.push_back({std::cos(a), std::sin(a), 5, 1});
+    }
+    // A crossing face leaves two new corners in the pool before each clipping.
+    TestFace crossing({{0, 0, 5, 1}, {8, 0, 5, 0}, {0, 2, 5, 1}});
+    ClipFace(&crossing.face);
+    ASSERT_EQ(clipResult->cornerCount, 4);
+    const Vertex* pooled[2] = {clipResult->vertexRefs[1], clipResult->vertexRefs[2]};
+    const Vertex poolBefore[2] = {*pooled[0], *pooled[1]};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFace t(c.corners);
+        ClipFace(&crossing.face);
+        ClipFace(&t.face);
+        const ClipPolygon* fullResult = clipResult;
+        const ClipPolygon full = *clipResult;
+        ClipFace(&crossing.face);
+        ClipFaceInside(&t.face);
+
+        // The same polygon with the same corners in the same order: the face's own, up to the polygon's capacity.
+        EXPECT_EQ(clipResult, fullResult);
+        ASSERT_EQ(clipResult->cornerCount, full.cornerCount);
+        ASSERT_EQ(full.cornerCount, std::min<int>(static_cast<int>(c.corners.size()), MAX_CLIP_VERTICES));
+        for (int i = 0; i < full.cornerCount; ++i) {
+            EXPECT_EQ(full.vertexRefs[i], &t.vertices[i]) << i;
+            EXPECT_EQ(clipResult->vertexRefs[i], full.vertexRefs[i]) << i;
+        }
+        // Neither wrote a record of the pool.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(std::memcmp(pooled[i], &poolBefore[i], sizeof(Vertex)), 0) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -155,22 +155,32 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
     };
 
     renderBackend.clearColour(0, 0, 0.1f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Placed& p : scene) {
-        Instance instance{};
-        instance.model = p.model;
-        instance.pos = p.pos;
-        instance.angle = p.angle;
-        PlaceInstance(&instance);
-        LightModel(p.model);
-        DrawInstance(&instance);
-    }
-    const char* text = "HELLO 2026:";
-    DrawText(text, glyphs, -TextWidth(text, glyphs) / 2, -4.5f, 5, 1, 0.85f, 0.2f);
-    glFinish();
-    Picture actual = ReadPicture(vx, vy, vw, vh);
+    // The scene drawn into the cleared back buffer and read back.
+    auto drawScene = [&]() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (Placed& p : scene) {
+            Instance instance{};
+            instance.model = p.model;
+            instance.pos = p.pos;
+            instance.angle = p.angle;
+            PlaceInstance(&instance);
+            LightModel(p.model);
+            DrawInstance(&instance);
+        }
+        const char* text = "HELLO 2026:";
+        DrawText(text, glyphs, -TextWidth(text, glyphs) / 2, -4.5f, 5, 1, 0.85f, 0.2f);
+        FlushPolygons();
+        glFinish();
+        return ReadPicture(vx, vy, vw, vh);
+    };
+    Picture actual = drawScene();
     ASSERT_EQ(actual.width, 640);
     ASSERT_EQ(actual.height, 480);
+    // The polygons batched into vertex arrays (the default) and sent one by one draw the very same pixels.
+    SetPolygonBatching(0);
+    Picture immediate = drawScene();
+    SetPolygonBatching(1);
+    EXPECT_TRUE(immediate.rgb == actual.rgb) << "the batched and the immediate polygons draw different pictures";
 
     // Presenting the frame leaves the next one cleared to the clear colour.
     renderBackend.endFrame();

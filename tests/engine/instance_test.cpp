@@ -1,5 +1,7 @@
 // Tests of placement, the camera and drawing instances through the recording back end.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/matrix.h"
+#include "tests/engine/shapes.h"
 #include "tests/engine/support.h"
 
 namespace {
@@ -253,6 +256,145 @@ TEST_F(InstanceTest, InstanceCutByTheNearPlane)
     ASSERT_EQ(recorded.size(), 1u);
     for (const eng::RecordedCorner& c : recorded[0].corners)
         EXPECT_LE(c.depth, 2.0f + 1e-5f);
+}
+
+// A back end that clips every face it is handed again with the full passes and counts those whose polygon differs
+// (another working polygon, other corners or another order; new corners are pool records, so other pool use too).
+int reclipped;
+int differing;
+
+void ReclipInFull(Model*, Face* face)
+{
+    const ClipPolygon* drawnPolygon = clipResult;
+    const ClipPolygon drawn = *clipResult;
+    ClipFace(face);
+    ++reclipped;
+    if (clipResult != drawnPolygon || clipResult->cornerCount != drawn.cornerCount ||
+        !std::equal(drawn.vertexRefs, drawn.vertexRefs + drawn.cornerCount, clipResult->vertexRefs))
+        ++differing;
+}
+
+TEST_F(InstanceTest, InstancesInsideEveryPlaneDrawAsClippedInFull)
+{
+    // Camera space is world space here; the unit box reaches sqrt(3) from its centre.
+    SetViewMatrix(&identityMatrix);
+    Model* box = shapes::ModelFromBytes(shapes::BoxBytes());
+    ASSERT_NE(box, nullptr);
+    models.push_back(box);
+    PrepareModel(box);
+    LightModel(box);
+    renderBackend.shadedPolygon = ReclipInFull;
+    struct Case {
+        const char* name;
+        Vec3 pos;
+        int32_t angle;
+        bool inside;
+        bool drawn;
+    } cases[] = {
+        {"wholly inside", {0, 0, 10}, 0, true, true},
+        {"wholly inside, turned", {-2, 1, 8}, 77, true, true},
+        {"a corner touching the left edge", {3, 0, 5}, 0, false, true},
+        {"crossing the left edge", {4.5f, 0, 5}, 0, false, true},
+        {"crossing the near plane", {1.2f, 0, 1.3f}, 0, false, true},
+        {"outside, rejected", {0, 0, -10}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Instance instance = Place(box, c.pos, c.angle);
+        Matrix local;
+        MatrixMultiply(&instance.world, cameraView, &local);
+        EXPECT_EQ(SphereInsidePlanes(&local, box->radius), c.inside);
+        reclipped = differing = 0;
+        DrawInstance(&instance);
+        EXPECT_EQ(reclipped > 0, c.drawn);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(InstanceTest, InsideTestHoldsUpToItsEdge)
+{
+    // An instance stands a little inside one plane; its model's farthest vertex points straight at that plane (the
+    // first to leave it) and grows until the inside test fails. At the longest reach that passes the test the
+    // clipper finds every vertex inside by its own float arithmetic, and the farthest vertex is close to the plane:
+    // the margin is safe and small. Cameras near and far from the origin, turned; the near plane is probed close
+    // to the viewer, where it binds before the side planes do.
+    uint32_t seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed / 65536) % 32768);
+    };
+    double farthestGap = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const int spread = trial % 2 ? 4000 : 40;
+        const float px = static_cast<float>(next() % spread - spread / 2);
+        const float pz = static_cast<float>(next() % spread - spread / 2);
+        const int32_t heading = next() & 1023;
+        const float dx = -sinTable[heading], dz = cosTable[heading];
+        BuildViewMatrix(&view, px, 0, pz, dx, 0, dz);
+        SetViewMatrix(&view);
+        const int32_t angle = next() & 1023;
+        for (int k = 0; k < planeCount; ++k) {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << ", plane " << k);
+            const Plane& plane = clipPlanes[k];
+            const float* v = view.m;
+            auto value = [&](const Vec3& pos) {
+                Vec3 c;
+                TransformPoint(&view, pos.x, pos.y, pos.z, c.x, c.y, c.z);
+                return plane.a * c.x + plane.b * c.y + plane.c * c.z + plane.d;
+            };
+            // From straight ahead, along the world direction in which the centre's value for the plane falls
+            // fastest, to a value of a few units (a tenth or two for the near plane).
+            const float ahead = k == 4 ? 0.7f : 60;
+            const float wanted = k == 4 ? 0.05f + (next() % 100) / 1000.0f : 0.5f + (next() % 300) / 100.0f;
+            const Vec3 start{px + ahead * dx, 0, pz + ahead * dz};
+            const Vec3 away{-(plane.a * v[0] + plane.b * v[1] + plane.c * v[2]),
+                            -(plane.a * v[3] + plane.b * v[4] + plane.c * v[5]),
+                            -(plane.a * v[6] + plane.b * v[7] + plane.c * v[8])};
+            const float s = (value(start) - wanted) / (away.x * away.x + away.y * away.y + away.z * away.z);
+            Model* model = Build({{0, 0, 0}, {0, 0.01f, 0}, {0.01f, 0, 0}}, {{RED, {0, 1, 2}}});
+            Instance instance = Place(model, {start.x + s * away.x, start.y + s * away.y, start.z + s * away.z}, angle);
+            Matrix local;
+            MatrixMultiply(&instance.world, &view, &local);
+
+            // The farthest vertex lies along -(A^T n), for the local matrix's linear part A.
+            const float* m = local.m;
+            double g[3];
+            for (int j = 0; j < 3; ++j)
+                g[j] = plane.a * m[3 * j] + plane.b * m[3 * j + 1] + plane.c * m[3 * j + 2];
+            const double length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+            auto inside = [&](double reach) {
+                model->vertices[0].pos = Vec3{static_cast<float>(-reach * g[0] / length),
+                                              static_cast<float>(-reach * g[1] / length),
+                                              static_cast<float>(-reach * g[2] / length)};
+                PrepareModel(model);
+                return SphereInsidePlanes(&local, model->radius);
+            };
+            double in = 0.02, out = 4 * wanted;
+            ASSERT_TRUE(inside(in));
+            ASSERT_FALSE(inside(out));
+            for (int step = 0; step < 60; ++step) {
+                const double middle = (in + out) / 2;
+                (inside(middle) ? in : out) = middle;
+            }
+            ASSERT_TRUE(inside(in));
+            DrawInstance(&instance);
+
+            Vertex* corners[3] = {&model->vertices[0], &model->vertices[1], &model->vertices[2]};
+            Face all{};
+            all.vertexRefs = corners;
+            all.cornerCount = 3;
+            ClipFace(&all);
+            ASSERT_EQ(clipResult->cornerCount, 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(clipResult->vertexRefs[i], corners[i]);
+            const Vec3& e = model->vertices[0].eye;
+            const double gap = static_cast<double>(plane.a) * e.x + static_cast<double>(plane.b) * e.y +
+                               static_cast<double>(plane.c) * e.z + plane.d;
+            EXPECT_LT(gap, 0.01);
+            farthestGap = std::max(farthestGap, gap);
+        }
+    }
+    RecordProperty("farthest_gap", std::to_string(farthestGap));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // OpenGL back end, with the work of each frame (up to its pacing spin) and the frame period measured.
 //
 // Run it in a copy of the run folder, under an X server:
-//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames]
+//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames] [batched|immediate|alternate]
+// The back end sends the polygons batched (the default) or immediately; "alternate" switches between the two from
+// frame to frame and reports each side by side, so both meet the same scenes and the same load on the machine.
 // The first tick read of a game frame is its start, the second one the end of its work (the pacing spin begins
 // there); the keyboard read gets the scripted rider's keys added (real_game.h). The buffer swap is timed on its own
 // and the polygons handed to the back end are counted, to tell the renderer's share from the game's.
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "autopilot.h"
@@ -70,6 +73,8 @@ int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
     if (frames < 2) return 2;
+    const std::string way = argc > 2 ? argv[2] : "batched";
+    if (way != "batched" && way != "immediate" && way != "alternate") return 2;
 
     if (StartRealGame() != 0) {
         std::fprintf(stderr, "the game did not start: run in a copy of the run folder, under X\n");
@@ -89,6 +94,9 @@ int main(int argc, char** argv)
     Autopilot pilot;
     std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts;
     std::vector<uint32_t> startTicks;
+    // The processor time of the work, the wall time of the swap and the polygons of the frames drawn each way
+    // (index 1: batched).
+    std::vector<double> wayCpu[2], waySwaps[2], wayPolygons[2];
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
     measuring = true;
@@ -98,10 +106,16 @@ int main(int argc, char** argv)
         for (int key : input.keys) scriptedKeys[key & 0xFF] = 0x80;
         const bool wasCrashing = player->inControl == 0;
 
+        const bool batched = way == "batched" || (way == "alternate" && i % 2 == 0);
+        SetPolygonBatching(batched ? 1 : 0);
+
         ticksThisFrame = 0;
         polygons = corners = 0;
         GameFrame();
         TakeOneMessage();
+        wayCpu[batched].push_back(workEndCpu - frameStartCpu);
+        waySwaps[batched].push_back(swapMs);
+        wayPolygons[batched].push_back(static_cast<double>(polygons));
 
         work.push_back(Milliseconds(workEnd - frameStart));
         workCpu.push_back(workEndCpu - frameStartCpu);
@@ -127,7 +141,8 @@ int main(int argc, char** argv)
         if (p >= 32.9 && p <= 34.0) ++inWindow;
     for (double p : tickPeriod)
         if (p >= 33.0 && p <= 34.0) ++ticksInWindow;
-    std::printf("frames %zu, trees %d, crashes %d, zone starts %d\n", work.size(), treeCount, crashes, zones);
+    std::printf("frames %zu, trees %d, crashes %d, zone starts %d; polygons sent %s\n", work.size(), treeCount,
+                crashes, zones, way == "alternate" ? "batched and immediately, frame by frame" : way.c_str());
     std::printf("work per frame (before the pacing spin): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
                 Percentile(work, 50), Percentile(work, 99), Percentile(work, 100));
     std::printf("processor time of that work (all threads): median %.3f ms, 99th percentile %.3f ms\n",
@@ -142,6 +157,17 @@ int main(int argc, char** argv)
                 "on the game's millisecond count\n",
                 inWindow, period.size(), 100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()),
                 ticksInWindow, 100.0 * static_cast<double>(ticksInWindow) / static_cast<double>(period.size()));
+
+    if (way == "alternate" && !wayCpu[0].empty() && !wayCpu[1].empty()) {
+        const double batchedCpu = Percentile(wayCpu[1], 50), immediateCpu = Percentile(wayCpu[0], 50);
+        std::printf("processor time of the work, median: batched %.3f ms (%zu frames), immediate %.3f ms (%zu frames); "
+                    "batched / immediate %.3f\n",
+                    batchedCpu, wayCpu[1].size(), immediateCpu, wayCpu[0].size(), batchedCpu / immediateCpu);
+        std::printf("buffer swap, median: batched %.3f ms, immediate %.3f ms; "
+                    "polygons per frame, median: batched %.0f, immediate %.0f\n",
+                    Percentile(waySwaps[1], 50), Percentile(waySwaps[0], 50), Percentile(wayPolygons[1], 50),
+                    Percentile(wayPolygons[0], 50));
+    }
 
     SaveGameData();
     return 0;

@@ -23,6 +23,7 @@ Clock::time_point frameStart;
 Clock::time_point workEnd;
 double frameStartCpu;
 double workEndCpu;
+uint32_t tickStep;
 
 namespace {
 
@@ -41,8 +42,10 @@ int __real__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, 
 
 uint32_t __wrap__Z16PlatGetTickCountv()
 {
+    static uint32_t steppedTick;
     const Clock::time_point now = Clock::now();
-    const uint32_t tick = __real__Z16PlatGetTickCountv();
+    steppedTick += tickStep;
+    const uint32_t tick = tickStep != 0 ? steppedTick : __real__Z16PlatGetTickCountv();
     if (measuring) {
         if (ticksThisFrame == 0) {
             frameStart = now;

@@ -25,6 +25,10 @@ extern Clock::time_point workEnd;
 extern double frameStartCpu;
 extern double workEndCpu;
 
+// When not 0, the tick count the game reads is not the clock's: each read returns the previous one plus tickStep, so
+// a tickStep of 33 or more ends every game frame's pacing spin at once and the game runs as fast as it can draw.
+extern uint32_t tickStep;
+
 // The game's start-up up to its first title frame: SDL, input, clipper, angle tables, data set from the working
 // folder, display, clear colour, sound. Returns 0 on success.
 int StartRealGame();

@@ -1,6 +1,7 @@
 // The real platform's file replacement, as the saves use it: a new file takes the place of an existing one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,9 @@ TEST_F(ReplaceFile, MakesTheFileWhenThereIsNone)
 TEST_F(ReplaceFile, AFailureLeavesTheOldFile)
 {
     Write(to, "old");
+    errno = 0;
     EXPECT_NE(PlatReplaceFile((folder + "/missing.tmp").c_str(), to.c_str()), 0);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(Read(to), "old");
     // A folder in the way is not replaced either.
     std::filesystem::remove(to);

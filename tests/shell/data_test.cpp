@@ -13,7 +13,10 @@
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
+#include "platform/failure.h"
+#include "platform/test/double.h"
 #include "shell/data.h"
+#include "shell/folders.h"
 
 namespace {
 
@@ -168,34 +171,36 @@ struct SaveCase {
     std::function<void()> prepare;
     const char* highscore;  // afterwards, as hex
     const char* settings;
+    const char* failure;    // the line that says why a save failed, or ""
 };
 
 TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
 {
     const SaveCase cases[] = {
-        {"no files before", [] {}, "39300000", "cdcc4c3e0000f041"},
+        {"no files before", [] {}, "39300000", "cdcc4c3e0000f041", ""},
         {"longer files before are replaced whole",
          [] {
              WriteFile("highscore.dat", Hex("0102030405060708"));
              WriteFile("settings.dat", Hex("0102030405060708090a"));
          },
-         "39300000", "cdcc4c3e0000f041"},
+         "39300000", "cdcc4c3e0000f041", ""},
         {"a best score that cannot be written leaves the old file",
          [] {
              WriteFile("highscore.dat", Hex("07000000"));
              std::filesystem::create_directory("highscore.dat.tmp");  // the file beside it cannot be made
          },
-         "07000000", "cdcc4c3e0000f041"},
+         "07000000", "cdcc4c3e0000f041", "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
 #ifndef _WIN32  // a full disk is played by a link to the device that refuses every write, which Windows lacks
         {"a failed write leaves the old file and no partial one",
          [] {
              WriteFile("settings.dat", Hex("6666663f0000a041"));
              std::filesystem::create_symlink("/dev/full", "settings.dat.tmp");  // every write fails: the disk is full
          },
-         "39300000", "6666663f0000a041"},
+         "39300000", "6666663f0000a041", "vollenbrak3d: cannot save: settings.dat: No space left on device"},
 #endif
         {"a file that cannot be replaced is left, and the settings still saved",
-         [] { std::filesystem::create_directory("highscore.dat"); }, "not a file", "cdcc4c3e0000f041"},
+         [] { std::filesystem::create_directory("highscore.dat"); }, "not a file", "cdcc4c3e0000f041",
+         "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +211,16 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         highScore = 12345;
         ambientLevel = 0.2f;
         fadeDistance = 30.0f;
+        ClearFailure();
         SaveGameData();
+#ifdef _WIN32
+        // Windows words the reasons in its own way: what failed, and on which file, are the same.
+        std::string line = FailureLine();
+        std::string expected = c.failure;
+        EXPECT_EQ(line.substr(0, line.rfind(": ") + 1), expected.substr(0, expected.rfind(": ") + 1));
+#else
+        EXPECT_STREQ(FailureLine(), c.failure);
+#endif
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("highscore.dat.tmp")));
@@ -217,6 +231,44 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         EXPECT_EQ(glyphs[0].model, nullptr);
         EXPECT_EQ(glyphs[61].model, nullptr);
     }
+}
+
+TEST_F(DataFiles, SavesInTheUserFolder)
+{
+    WorkingFolder folder;
+    WriteDataSet();
+    WriteFile("highscore.dat", Hex("07000000"));  // beside the data set: neither read nor written
+    WriteFile("settings.dat", Hex("6666663f0000a041"));
+    dbl::ResetCore();
+    saveFolder = folder.path() + "/home/share/vollenbrak3d";
+    ASSERT_EQ(LoadGameData(), 0);
+    EXPECT_EQ(highScore, 0);  // no saves of this user yet
+    EXPECT_EQ(Bits(ambientLevel), AMBIENT_DEFAULT);
+    highScore = 12345;
+    ambientLevel = 0.2f;
+    fadeDistance = 30.0f;
+    ClearFailure();
+    SaveGameData();
+    EXPECT_STREQ(FailureLine(), "");
+    EXPECT_EQ(FileHex(saveFolder + "/highscore.dat"), "39300000");
+    EXPECT_EQ(FileHex(saveFolder + "/settings.dat"), "cdcc4c3e0000f041");
+    EXPECT_EQ(FileHex("highscore.dat"), "07000000");
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
+
+    // The next start reads them back from there.
+    ASSERT_EQ(LoadGameData(), 0);
+    EXPECT_EQ(highScore, 12345);
+    EXPECT_EQ(fadeDistance, 30.0f);
+
+    // A user folder that cannot be made: the save fails and says so, naming the file.
+    dbl::folders.createFolderFails = true;
+    saveFolder = folder.path() + "/settings.dat/vollenbrak3d";
+    ClearFailure();
+    SaveGameData();
+    EXPECT_EQ(FailureLine(), "vollenbrak3d: cannot save: " + saveFolder + "/highscore.dat: Not a directory");
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
+    ClearFailure();
+    saveFolder.clear();
 }
 
 TEST_F(DataFiles, ValuesSurviveARun)

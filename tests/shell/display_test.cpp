@@ -161,6 +161,8 @@ TEST(WindowProc, ActsOnTheGameWindow)
         {"activation before the game window is known acts on no window",
          dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), false, 0,
          {"SetFocus none", "ShowWindow none 9", "SetForegroundWindow none"}},
+        {"a new size: the projection is set up again with the viewport asked afresh",
+         dbl::Message(PLAT_MSG_SIZE, game), true, 0, {"GetPictureViewport"}},
         {"anything else goes to the default procedure", dbl::Message(PLAT_MSG_OTHER, game), true, 7,
          {"DefaultWindowProc window other"}},
     };

@@ -78,10 +78,12 @@ finish $pid
 [ "$(hex "$dir/settings.dat")" = 6666663f0000a041 ] || fail "settings.dat holds $(hex "$dir/settings.dat")"
 
 echo "== a missing model: exit 1, no window, the files untouched"
+# The program is copied into the folder, so that its own folder does not hold the data set either.
 dir=$(folder missing tree1.wfm)
+cp "$game" "$dir/"
 printf '\x07\x00\x00\x00' >"$dir/highscore.dat"
 printf '\x01\x02\x03' >"$dir/settings.dat"
-(cd "$dir" && exec "$game") &
+(cd "$dir" && exec ./"$(basename "$game")") &
 pid=$!
 # Watch for a window as long as the process lives.
 (while kill -0 $pid 2>/dev/null; do no_window || { touch "$work/window-seen"; break; }; done) &

@@ -70,6 +70,7 @@ bool SavePicture(const std::string& path) {
     int x, y, width, height;
     PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    FlushPolygons();
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,0 +1,129 @@
+// The command line: a table of the options, the parser, the usage and version answers, and applying the options.
+#include "shell/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window.h"
+#include "shell/folders.h"
+
+namespace {
+
+enum OptionId { OPTION_HELP, OPTION_VERSION, OPTION_WINDOW, OPTION_FULLSCREEN, OPTION_DATA };
+
+struct OptionRow {
+    OptionId id;
+    const char* shortName;  // none for a long option alone
+    const char* longName;
+    const char* argument;   // the name of its argument in the usage; none when it takes none
+    const char* help;
+};
+
+// Every option, in the order of the usage.
+const OptionRow OPTIONS[] = {
+    {OPTION_HELP, "-h", "--help", nullptr, "show this help and exit"},
+    {OPTION_VERSION, "-v", "--version", nullptr, "show the version and exit"},
+    {OPTION_WINDOW, "-w", "--window", nullptr, "play in a 640x480 window that can be resized"},
+    {OPTION_FULLSCREEN, "-f", "--fullscreen", nullptr, "play full screen (the default)"},
+    {OPTION_DATA, nullptr, "--data", "DIR", "read the data set from DIR (also VOLLENBRAK3D_DATA)"},
+};
+
+// The environment variable that names the data folder when --data does not.
+const char* const DATA_VARIABLE = "VOLLENBRAK3D_DATA";
+
+// The row an argument names, and where its argument starts when given as "--name=value".
+const OptionRow* FindOption(const char* arg, const char** inlineValue)
+{
+    *inlineValue = nullptr;
+    for (const OptionRow& row : OPTIONS) {
+        if ((row.shortName && std::strcmp(arg, row.shortName) == 0) || std::strcmp(arg, row.longName) == 0)
+            return &row;
+        size_t length = std::strlen(row.longName);
+        if (row.argument && std::strncmp(arg, row.longName, length) == 0 && arg[length] == '=') {
+            *inlineValue = arg + length + 1;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+int Fault(Options* options, const char* arg, const char* what)
+{
+    options->fault = arg;
+    options->faultWhat = what;
+    return OPTIONS_BAD;
+}
+
+void PrintUsage(FILE* to)
+{
+    std::fputs("Usage: vollenbrak3d [OPTION]...\nRide a motorbike through a dark forest and shoot the enemy bikes.\n\n",
+               to);
+    for (const OptionRow& row : OPTIONS) {
+        char names[40];
+        std::snprintf(names, sizeof names, "%s%s%s%s%s", row.shortName ? row.shortName : "  ",
+                      row.shortName ? ", " : "  ", row.longName, row.argument ? " " : "",
+                      row.argument ? row.argument : "");
+        std::fprintf(to, "  %-20s %s\n", names, row.help);
+    }
+}
+
+}  // namespace
+
+int ParseOptions(int argc, const char* const argv[], Options* options)
+{
+    *options = Options{};
+    for (int i = 1; i < argc; ++i) {
+        const char* value;
+        const OptionRow* row = FindOption(argv[i], &value);
+        if (!row)
+            return Fault(options, argv[i], argv[i][0] == '-' ? "unknown option" : "unexpected argument");
+        if (row->argument && !value) {
+            if (i + 1 >= argc)
+                return Fault(options, argv[i], "missing argument");
+            value = argv[++i];
+        }
+        if (row->argument && value[0] == '\0')
+            return Fault(options, row->longName, "empty argument");
+        switch (row->id) {
+        case OPTION_HELP:
+            return OPTIONS_HELP;
+        case OPTION_VERSION:
+            return OPTIONS_VERSION;
+        case OPTION_WINDOW:
+            options->windowed = 1;
+            break;
+        case OPTION_FULLSCREEN:
+            options->windowed = 0;
+            break;
+        case OPTION_DATA:
+            options->dataFolder = value;
+            break;
+        }
+    }
+    return OPTIONS_RUN;
+}
+
+int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
+{
+    switch (action) {
+    case OPTIONS_HELP:
+        PrintUsage(out);
+        return 0;
+    case OPTIONS_VERSION:
+        std::fputs("vollenbrak3d " VB_VERSION "\n", out);
+        return 0;
+    default:
+        std::fprintf(err, "vollenbrak3d: %s: %s\n", options->faultWhat, options->fault);
+        PrintUsage(err);
+        return 2;
+    }
+}
+
+int ApplyOptions(const Options* options)
+{
+    PlatSetWindowed(options->windowed);
+    const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
+    if (dataFolder && dataFolder[0] == '\0')
+        dataFolder = nullptr;
+    return SetUpFolders(dataFolder);
+}

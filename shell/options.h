@@ -1,0 +1,29 @@
+// The command line: the options the game takes, what they ask for, and the answers to -h, -v and a bad line.
+#pragma once
+
+#include <cstdio>
+
+struct Options {
+    int windowed;            // 1: a resizable window; 0: full screen, the default
+    const char* dataFolder;  // the folder given with --data; none when not given
+    const char* fault;       // OPTIONS_BAD: the argument at fault
+    const char* faultWhat;   // OPTIONS_BAD: what is wrong with it
+};
+
+// What the command line asks for.
+enum OptionsAction {
+    OPTIONS_RUN,      // start the game with the options
+    OPTIONS_HELP,     // print the usage
+    OPTIONS_VERSION,  // print the version
+    OPTIONS_BAD       // an unknown option or a missing argument
+};
+
+// Reads the arguments after the program's name, left to right; the first help, version or fault decides.
+// Returns an OptionsAction and fills options.
+int ParseOptions(int argc, const char* const argv[], Options* options);
+// Answers help, version and a bad line: the usage or the version on out, or the fault and the usage on err.
+// Returns the process exit code: 0, or 2 for a bad line.
+int AnswerOptions(int action, const Options* options, FILE* out, FILE* err);
+// Carries out the options before the game starts: full screen or a window, and the folder the game runs in.
+// Returns 0, or 1 with the failure recorded.
+int ApplyOptions(const Options* options);

@@ -1,0 +1,153 @@
+// Tests of the command line: every option, a bad line and the answers with their exit codes; the options applied.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "platform/failure.h"
+#include "platform/test/double.h"
+#include "platform/test/double_shell.h"
+#include "shell/folders.h"
+#include "shell/options.h"
+
+namespace {
+
+const char* const USAGE =
+    "Usage: vollenbrak3d [OPTION]...\n"
+    "Ride a motorbike through a dark forest and shoot the enemy bikes.\n"
+    "\n"
+    "  -h, --help           show this help and exit\n"
+    "  -v, --version        show the version and exit\n"
+    "  -w, --window         play in a 640x480 window that can be resized\n"
+    "  -f, --fullscreen     play full screen (the default)\n"
+    "      --data DIR       read the data set from DIR (also VOLLENBRAK3D_DATA)\n";
+
+std::string ReadBack(FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    int c;
+    while ((c = std::fgetc(file)) != EOF)
+        text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+struct OptionCase {
+    std::vector<const char*> args;  // after the program's name
+    int action;
+    int exitCode;      // of the answer; -1 when the game starts
+    int windowed;
+    const char* dataFolder;
+    std::string out;
+    std::string err;
+};
+
+TEST(Options, EveryOptionAndABadLine)
+{
+    const std::string version = std::string("vollenbrak3d ") + VB_VERSION + "\n";
+    const OptionCase cases[] = {
+        {{}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
+        {{"-h"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"--help"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-v"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
+        {{"--version"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
+        {{"-w"}, OPTIONS_RUN, -1, 1, nullptr, "", ""},
+        {{"--window"}, OPTIONS_RUN, -1, 1, nullptr, "", ""},
+        {{"-f"}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
+        {{"--fullscreen"}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
+        {{"-w", "-f"}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
+        {{"-f", "--window"}, OPTIONS_RUN, -1, 1, nullptr, "", ""},
+        {{"--data", "/srv/data"}, OPTIONS_RUN, -1, 0, "/srv/data", "", ""},
+        {{"--data=my data", "-w"}, OPTIONS_RUN, -1, 1, "my data", "", ""},
+        {{"--data", "a", "--data", "b"}, OPTIONS_RUN, -1, 0, "b", "", ""},
+        {{"-w", "-h", "-x"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
+        {{"-x", "-h"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
+        {{"-wf"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -wf\n") + USAGE},
+        {{"--windowed"}, OPTIONS_BAD, 2, 0, nullptr, "",
+         std::string("vollenbrak3d: unknown option: --windowed\n") + USAGE},
+        {{"--help=x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: --help=x\n") + USAGE},
+        {{"-w", "--data"}, OPTIONS_BAD, 2, 0, nullptr, "",
+         std::string("vollenbrak3d: missing argument: --data\n") + USAGE},
+        {{"--data="}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: empty argument: --data\n") + USAGE},
+        {{"--data", ""}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: empty argument: --data\n") + USAGE},
+        {{"saves"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unexpected argument: saves\n") + USAGE},
+        {{"-"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -\n") + USAGE},
+    };
+    for (const OptionCase& c : cases) {
+        std::vector<const char*> argv = {"vollenbrak3d"};
+        std::string line;
+        for (const char* arg : c.args) {
+            argv.push_back(arg);
+            line += std::string(" ") + arg;
+        }
+        SCOPED_TRACE("vollenbrak3d" + line);
+        Options options;
+        options.windowed = 7;
+        int action = ParseOptions(static_cast<int>(argv.size()), argv.data(), &options);
+        ASSERT_EQ(action, c.action);
+        if (action == OPTIONS_RUN) {
+            EXPECT_EQ(options.windowed, c.windowed);
+            EXPECT_STREQ(options.dataFolder, c.dataFolder);
+            continue;
+        }
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        EXPECT_EQ(AnswerOptions(action, &options, out, err), c.exitCode);
+        EXPECT_EQ(ReadBack(out), c.out);
+        EXPECT_EQ(ReadBack(err), c.err);
+    }
+}
+
+// The data folder comes from --data, else from VOLLENBRAK3D_DATA, else from the lookup; -w asks for a window.
+struct ApplyCase {
+    const char* name;
+    const char* option;       // --data, under the temporary root
+    const char* environment;  // VOLLENBRAK3D_DATA, under the root; "" for empty; none for unset
+    int windowed;
+    const char* working;      // the working folder afterwards, under the root
+};
+
+TEST(Options, AppliedBeforeTheStart)
+{
+    WorkingFolder root;
+    for (const char* folder : {"work", "optioned", "environment"}) {
+        std::filesystem::create_directory(root.path() + "/" + folder);
+        std::filesystem::current_path(root.path() + "/" + folder);
+        WriteDataSet();
+    }
+    const ApplyCase cases[] = {
+        {"neither: the working folder", nullptr, nullptr, 0, "work"},
+        {"the environment alone", nullptr, "environment", 1, "environment"},
+        {"the option wins over the environment", "optioned", "environment", 0, "optioned"},
+        {"an empty environment variable counts as unset", nullptr, "", 1, "work"},
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbl::ResetCore();
+        dbl::ResetShellDouble();
+        ClearFailure();
+        std::filesystem::current_path(root.path() + "/work");
+        std::string option = c.option ? root.path() + "/" + c.option : "";
+        if (c.environment)
+            setenv("VOLLENBRAK3D_DATA", c.environment[0] ? (root.path() + "/" + c.environment).c_str() : "", 1);
+        else
+            unsetenv("VOLLENBRAK3D_DATA");
+        Options options = {c.windowed, c.option ? option.c_str() : nullptr, nullptr, nullptr};
+        EXPECT_EQ(ApplyOptions(&options), 0);
+        EXPECT_STREQ(FailureLine(), "");
+        EXPECT_EQ(dbl::CallsStartingWith("SetWindowed"),
+                  std::vector<std::string>{"SetWindowed " + std::to_string(c.windowed)});
+        EXPECT_EQ(std::filesystem::current_path(), root.path() + "/" + c.working);
+    }
+    unsetenv("VOLLENBRAK3D_DATA");
+    saveFolder.clear();
+}
+
+}  // namespace
