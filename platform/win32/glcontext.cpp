@@ -144,6 +144,16 @@ void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, i
     }
 }
 
+PlatGLProcedure PlatGetGLProcedure(const char* name)
+{
+    // Some drivers answer a procedure they lack with a small number instead of none.
+    PROC procedure = wglGetProcAddress(name);
+    intptr_t value = reinterpret_cast<intptr_t>(procedure);
+    if (value >= -1 && value <= 3)
+        return nullptr;
+    return reinterpret_cast<PlatGLProcedure>(procedure);
+}
+
 int PlatIsGenericRenderer()
 {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

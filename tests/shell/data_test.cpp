@@ -27,6 +27,18 @@ uint32_t Bits(float value)
     return bits;
 }
 
+// The recorded failure line is the one expected. Windows words the system's reasons in its own way, so there only
+// what failed and on which file are compared.
+void ExpectFailureLine(const std::string& expected)
+{
+#ifdef _WIN32
+    std::string line = FailureLine();
+    EXPECT_EQ(line.substr(0, line.rfind(": ") + 1), expected.substr(0, expected.rfind(": ") + 1));
+#else
+    EXPECT_EQ(FailureLine(), expected);
+#endif
+}
+
 class DataFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildTrigTables(); }
@@ -213,14 +225,7 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         fadeDistance = 30.0f;
         ClearFailure();
         SaveGameData();
-#ifdef _WIN32
-        // Windows words the reasons in its own way: what failed, and on which file, are the same.
-        std::string line = FailureLine();
-        std::string expected = c.failure;
-        EXPECT_EQ(line.substr(0, line.rfind(": ") + 1), expected.substr(0, expected.rfind(": ") + 1));
-#else
-        EXPECT_STREQ(FailureLine(), c.failure);
-#endif
+        ExpectFailureLine(c.failure);
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("highscore.dat.tmp")));
@@ -265,7 +270,7 @@ TEST_F(DataFiles, SavesInTheUserFolder)
     saveFolder = folder.path() + "/settings.dat/vollenbrak3d";
     ClearFailure();
     SaveGameData();
-    EXPECT_EQ(FailureLine(), "vollenbrak3d: cannot save: " + saveFolder + "/highscore.dat: Not a directory");
+    ExpectFailureLine("vollenbrak3d: cannot save: " + saveFolder + "/highscore.dat: Not a directory");
     EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
     ClearFailure();
     saveFolder.clear();

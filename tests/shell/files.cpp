@@ -139,6 +139,18 @@ std::string FileHex(const std::string& name)
 
 bool FileExists(const std::string& name) { return std::filesystem::exists(name); }
 
+void SetVariable(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 void WriteDataSet(int glyphCount)
 {
     WriteFile("tree1.wfm", SmallModel());
