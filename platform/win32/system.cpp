@@ -36,15 +36,6 @@ int PlatWin32Init()
         return 0;
     // Failures to load a library or open a file come back as results, never as a system dialog.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    // On a display scaled above 100 % the window is drawn at the display's real pixels, not enlarged from fewer.
-    // Asked for by name: systems before Vista lack the call.
-    using SetAwareFunction = BOOL(WINAPI*)();
-    if (HMODULE user = GetModuleHandleA("user32.dll")) {
-        auto setAware = reinterpret_cast<SetAwareFunction>(
-            reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
-        if (setAware)
-            setAware();
-    }
     if (timeBeginPeriod(TIMER_PERIOD_MS) == TIMERR_NOERROR)
         std::atexit(EndTimerPeriod);
     started = true;

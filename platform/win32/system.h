@@ -3,7 +3,8 @@
 
 #include "platform/window.h"
 
-// Readies the process: pixel-exact drawing on scaled displays, no system error boxes. Returns 0 on success.
+// Readies the process: no system error boxes, the timer at its finest. Returns 0 on success. (The program's
+// manifest, packaging/windows/, asks for drawing at the display's real pixels.)
 int PlatWin32Init();
 // The handle of the running program, which the entry point receives.
 PlatInstance* PlatWin32ModuleInstance();
