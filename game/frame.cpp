@@ -19,6 +19,7 @@
 #include "sound/sound.h"
 
 int32_t f11WasDown;
+int32_t framePacing = 1;
 
 static constexpr uint32_t FRAME_MILLISECONDS = 33;
 static constexpr double SHOT_TREE_RANGE_SQUARED = 4.8;
@@ -179,6 +180,6 @@ void GameFrame()
     f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
     // Spin out the rest of the frame; the unsigned difference survives the tick count wrapping.
-    while (PlatGetTickCount() - start < FRAME_MILLISECONDS) {
+    while (framePacing && PlatGetTickCount() - start < FRAME_MILLISECONDS) {
     }
 }

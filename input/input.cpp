@@ -11,6 +11,7 @@ PlatInputDevice* keyboardDevice;
 PlatInputDevice* mouseDevice;
 uint8_t keyboardState[256];
 MouseState mouseState;
+void (*inputReadHook)();
 
 static_assert(sizeof(MouseState) == 16, "the mouse snapshot is three axes and four buttons");
 
@@ -50,7 +51,8 @@ int InitInput(PlatInstance* instance)
     return 0;
 }
 
-int PollInput()
+// Reads both devices into the snapshots.
+static int ReadDevices()
 {
     // Each read goes to a scratch copy first: a snapshot changes only when its read succeeds.
     if (keyboardDevice != nullptr) {
@@ -72,6 +74,14 @@ int PollInput()
         mouseState = mouse;
     }
     return 0;
+}
+
+int PollInput()
+{
+    int result = ReadDevices();
+    if (inputReadHook)
+        inputReadHook();
+    return result;
 }
 
 void ReleaseInput()

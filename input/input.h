@@ -30,6 +30,9 @@ extern PlatInputDevice* mouseDevice;
 extern uint8_t keyboardState[256];
 extern MouseState mouseState;
 
+// Runs at the end of every PollInput, with the snapshots as the read left them: a demo records or replaces them.
+extern void (*inputReadHook)();
+
 int InitInput(PlatInstance* instance);
 int PollInput();
 void ReleaseInput();

@@ -8,6 +8,7 @@
 #include "input/input.h"
 #include "platform/window.h"
 #include "shell/data.h"
+#include "shell/demo.h"
 #include "shell/display.h"
 #include "sound/sound.h"
 
@@ -39,8 +40,10 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     // One frame and at most one message per pass; no frame while the window is minimised.
     bool running = true;
     while (running) {
-        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE)
+        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE && DemoPassBegins()) {
             screenRoutine();
+            DemoPassEnds();
+        }
         PlatMessage message;
         if (PlatPeekMessage(&message)) {
             if (message.kind == PLAT_MSG_QUIT)
@@ -49,6 +52,7 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
             PlatDispatchMessage(&message);
         }
     }
+    CloseDemo();
     SaveGameData();
     return 0;
 }

@@ -100,9 +100,15 @@ Model* LoadPreparedModel(const char* fileName)
 
 }  // namespace
 
+uint32_t randomSeed;
+int32_t seedFromClock = 1;
+int32_t saveDataFiles = 1;
+
 int LoadGameData()
 {
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    if (seedFromClock)
+        randomSeed = static_cast<uint32_t>(std::time(nullptr));
+    SeedRandom(randomSeed);
 
     treeModel = nullptr;
     shotModel = nullptr;
@@ -173,15 +179,17 @@ int LoadGameData()
 
 void SaveGameData()
 {
-    PrepareSaveFolder();
-    unsigned char score[4];
-    PutWord(score, static_cast<uint32_t>(highScore));
-    SaveFile(HIGHSCORE_FILE, score, sizeof score);
+    if (saveDataFiles) {
+        PrepareSaveFolder();
+        unsigned char score[4];
+        PutWord(score, static_cast<uint32_t>(highScore));
+        SaveFile(HIGHSCORE_FILE, score, sizeof score);
 
-    unsigned char settings[8];
-    PutWord(settings, FloatBits(ambientLevel));
-    PutWord(settings + 4, FloatBits(fadeDistance));
-    SaveFile(SETTINGS_FILE, settings, sizeof settings);
+        unsigned char settings[8];
+        PutWord(settings, FloatBits(ambientLevel));
+        PutWord(settings + 4, FloatBits(fadeDistance));
+        SaveFile(SETTINGS_FILE, settings, sizeof settings);
+    }
 
     FreeModel(treeModel);
     FreeModel(bikeModel);

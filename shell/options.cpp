@@ -4,12 +4,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/failure.h"
 #include "platform/window.h"
+#include "shell/demo.h"
 #include "shell/folders.h"
 
 namespace {
 
-enum OptionId { OPTION_HELP, OPTION_VERSION, OPTION_WINDOW, OPTION_FULLSCREEN, OPTION_DATA };
+enum OptionId {
+    OPTION_HELP,
+    OPTION_VERSION,
+    OPTION_WINDOW,
+    OPTION_FULLSCREEN,
+    OPTION_DATA,
+    OPTION_RECORD,
+    OPTION_PLAY,
+    OPTION_TIMEDEMO
+};
 
 struct OptionRow {
     OptionId id;
@@ -26,6 +41,9 @@ const OptionRow OPTIONS[] = {
     {OPTION_WINDOW, "-w", "--window", nullptr, "play in a 640x480 window that can be resized"},
     {OPTION_FULLSCREEN, "-f", "--fullscreen", nullptr, "play full screen (the default)"},
     {OPTION_DATA, nullptr, "--data", "DIR", "read the data set from DIR (also VOLLENBRAK3D_DATA)"},
+    {OPTION_RECORD, nullptr, "--record", "FILE", "play, and record the whole run as a demo in FILE"},
+    {OPTION_PLAY, nullptr, "--play", "FILE", "play the demo in FILE back at the game's pace"},
+    {OPTION_TIMEDEMO, nullptr, "--timedemo", "FILE", "play the demo in FILE back as fast as it draws, and time it"},
 };
 
 // The environment variable that names the data folder when --data does not.
@@ -98,6 +116,14 @@ int ParseOptions(int argc, const char* const argv[], Options* options)
         case OPTION_DATA:
             options->dataFolder = value;
             break;
+        case OPTION_RECORD:
+        case OPTION_PLAY:
+        case OPTION_TIMEDEMO:
+            if (options->demoMode != DEMO_OFF)
+                return Fault(options, argv[i], "only one of --record, --play and --timedemo");
+            options->demoMode = row->id == OPTION_RECORD ? DEMO_RECORD : row->id == OPTION_PLAY ? DEMO_PLAY : DEMO_TIMEDEMO;
+            options->demoFile = value;
+            break;
         }
     }
     return OPTIONS_RUN;
@@ -125,5 +151,17 @@ int ApplyOptions(const Options* options)
     const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
     if (dataFolder && dataFolder[0] == '\0')
         dataFolder = nullptr;
-    return SetUpFolders(dataFolder);
+    // The demo is named from where the game was started, before it moves into the data folder.
+    std::string demoPath;
+    if (options->demoMode != DEMO_OFF) {
+        std::error_code error;
+        demoPath = std::filesystem::absolute(options->demoFile, error).string();
+        if (error) {
+            RecordFailure("cannot find the demo", options->demoFile, error.message().c_str());
+            return 1;
+        }
+    }
+    if (SetUpFolders(dataFolder) != 0)
+        return 1;
+    return options->demoMode == DEMO_OFF ? 0 : OpenDemo(options->demoMode, demoPath.c_str());
 }

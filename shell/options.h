@@ -8,6 +8,8 @@ struct Options {
     const char* dataFolder;  // the folder given with --data; none when not given
     const char* fault;       // OPTIONS_BAD: the argument at fault
     const char* faultWhat;   // OPTIONS_BAD: what is wrong with it
+    int demoMode;            // DemoMode: --record, --play or --timedemo; DEMO_OFF when none is given
+    const char* demoFile;    // the demo file those name
 };
 
 // What the command line asks for.
@@ -24,6 +26,7 @@ int ParseOptions(int argc, const char* const argv[], Options* options);
 // Answers help, version and a bad line: the usage or the version on out, or the fault and the usage on err.
 // Returns the process exit code: 0, or 2 for a bad line.
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err);
-// Carries out the options before the game starts: full screen or a window, and the folder the game runs in.
+// Carries out the options before the game starts: full screen or a window, the folder the game runs in, and the
+// demo to record or play.
 // Returns 0, or 1 with the failure recorded.
 int ApplyOptions(const Options* options);

@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 #include "platform/sdl/system.h"
 #include "shell/app.h"
+#include "shell/demo.h"
 #include "shell/options.h"
 #include "platform/window.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     int code = 1;
     if (ApplyOptions(&options) == 0 && PlatSdlInit() == 0)
         code = GameMain(PlatSdlModuleInstance(), nullptr, "", PLAT_SW_SHOWNORMAL);
+    if (code == 0 && (options.demoMode == DEMO_TIMEDEMO || options.demoMode == DEMO_RECORD))
+        std::printf("%s\n", DemoLine().c_str());
     // Why it stopped, or why a save failed at a normal end.
     if (FailureLine()[0] != '\0')
         std::fprintf(stderr, "%s\n", FailureLine());

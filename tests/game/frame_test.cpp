@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "shell/app.h"
 #include "sound/sound.h"
+#include "tests/support/case_name.h"
 #include "world_fixture.h"
 
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StrikeCase{"InLaneLeft", 5.0f, -1.25f, 2.5f, 1, StrikeCase::CRASH, 2.5f},
                       StrikeCase{"OutOfLane", 5.0f, 1.35f, 2.5f, 1, StrikeCase::NONE, 0.0f},
                       StrikeCase{"NotInControl", 5.0f, 0.0f, 2.5f, 0, StrikeCase::NONE, 0.0f}),
-    [](const ::testing::TestParamInfo<StrikeCase>& info) { return std::string(info.param.name); });
+    CaseName<StrikeCase>);
 
 // Two trees that would both strike: the first in the table acts and stops the second.
 TEST_F(Frame, OneTreeActsPerFrame)
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"BothAxes", 0.0f, 0.0f, 250.0f, -250.0f, -150.0f, 150.0f},
                       WrapCase{"FollowsThePlayer", 1000.5f, -3000.0f, 800.5f, -3300.0f, 800.5f, -2900.0f},
                       WrapCase{"FarTreeMoves400", 0.0f, 0.0f, 1000.0f, -1000.0f, 600.0f, -600.0f}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    CaseName<WrapCase>);
 
 TEST_F(Frame, FarTreeWalksIn400PerFrame)
 {
@@ -247,6 +248,7 @@ TEST_F(Frame, FarTreeWalksIn400PerFrame)
 }
 
 struct DisplayCase {
+    const char* name;
     int32_t lives;
     int32_t score;
     const char* livesText;
@@ -283,10 +285,12 @@ TEST_P(ScoreDisplay, LivesScoreAndZone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ScoreDisplay,
-                         ::testing::Values(DisplayCase{3, 0, "3 lives", "$0"}, DisplayCase{2, 95, "2 lives", "$2"},
-                                           DisplayCase{1, 4800, "1 life", "$150"},
-                                           DisplayCase{0, 123456789, "0 life", "$3858024"},
-                                           DisplayCase{1, -33, "1 life", "$-2"}));
+                         ::testing::Values(DisplayCase{"ThreeLives", 3, 0, "3 lives", "$0"},
+                                           DisplayCase{"TwoLivesScoreCutToWholePoints", 2, 95, "2 lives", "$2"},
+                                           DisplayCase{"OneLife", 1, 4800, "1 life", "$150"},
+                                           DisplayCase{"NoLifeLargeScore", 0, 123456789, "0 life", "$3858024"},
+                                           DisplayCase{"NegativeScoreShiftsDown", 1, -33, "1 life", "$-2"}),
+                         CaseName<DisplayCase>);
 
 TEST_F(Frame, ZoneClearOnlyWithNoLiveSlot)
 {
@@ -414,8 +418,8 @@ TEST_P(F11, StepsTheLightSettings)
     EXPECT_EQ(fadeDistance, c.fadeAfter);
     EXPECT_EQ(fadeDepth, c.fadeAfter);
     EXPECT_EQ(ambient, c.ambientAfter);
-    EXPECT_EQ(tree->vertices[0].light, c.ambientAfter);
-    EXPECT_EQ(bike->vertices[0].light, c.ambientAfter + 0.4f);
+    EXPECT_EQ(tree.vertices[0].light, c.ambientAfter);
+    EXPECT_EQ(bike.vertices[0].light, c.ambientAfter + 0.4f);
     EXPECT_EQ(f11WasDown, 0x80);
 }
 
@@ -428,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LightCase{"FromFileResets", 0.45f, 20.0f, 0.1f, 20.0f},
                       LightCase{"HighFromFileResets", 0.9f, 70.0f, 0.1f, 20.0f},
                       LightCase{"JustBelowTheLimit", 0.39999998f, 20.0f, 0.49999998f, 30.0f}),
-    [](const ::testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+    CaseName<LightCase>);
 
 TEST_F(Frame, F11ActsOncePerPress)
 {
@@ -471,6 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 3u},
                       // A frame whose work took 50 ms does not wait.
                       PaceCase{"SlowFrame", 1000u, 50u, 2u}, PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 2u}),
-    [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+    CaseName<PaceCase>);
 
 }  // namespace

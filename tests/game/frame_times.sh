@@ -1,17 +1,12 @@
 #!/bin/bash
-# Runs the frame-time report in a copy of the run folder, on a virtual X display unless one is set.
+# Runs the frame-time report in a copy of the run folder, on an X display of its own.
 # Usage: frame_times.sh <frame_times program> <run folder> [frames] [batched|immediate|alternate]
 set -u
 PROGRAM=$(readlink -f "$1")
-RUN_DIR=$2
+E2E_DATA=$2
 FRAMES=${3:-1500}
 WAY=${4:-batched}
-
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 640x480x24 -noreset" "$0" "$@"
-fi
-
-WORK=$(mktemp -d /tmp/vbframes.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cp "$RUN_DIR"/*.wfm "$RUN_DIR"/*.wav "$WORK/" || exit 1
-cd "$WORK" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$PROGRAM" "$FRAMES" "$WAY"
+source "$(dirname "$0")/../support/e2e.sh"
+e2e_display
+e2e_data_copy "$E2E_WORK/run"
+cd "$E2E_WORK/run" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$PROGRAM" "$FRAMES" "$WAY"

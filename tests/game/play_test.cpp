@@ -18,6 +18,7 @@
 #include "session.h"
 #include "shell/app.h"
 #include "sound/sound.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ScriptedGame,
                                            StartCase{"KeyboardEasy", KeysDown({DIK_9}), PlayerKeyboard, 1, 15, 0},
                                            StartCase{"KeyboardHard", KeysDown({DIK_SPACE}), PlayerKeyboard, 10, 150,
                                                      96000}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         CaseName<StartCase>);
 
 TEST(ScriptedGameEnd, ThreeCrashesEndTheGameAndRaiseTheHighScore)
 {

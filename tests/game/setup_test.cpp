@@ -16,6 +16,7 @@
 #include "platform/test/double_sound.h"
 #include "shell/app.h"
 #include "sound/sound.h"
+#include "tests/support/case_name.h"
 #include "world_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{"HardZone20", 9, 3000, 11, 20, "Zone 20", 300, 96000},
                       ZoneCase{"LongestLabelFits", 999998, 0, 1, 999999, "Zone 999999", 300, 0},
                       ZoneCase{"LongerLabelIsCut", 999999, 0, 1, 1000000, "Zone 100000", 300, 0}),
-    [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
+    CaseName<ZoneCase>);
 
 TEST_F(Setup, ZoneStartBringsBothEnemiesBackAhead)
 {
@@ -174,10 +175,10 @@ TEST_F(Setup, NewGameAfterAFinishedGame)
     // Lit with the chosen level; bikes and shot 0.4 brighter; the light comes from above.
     EXPECT_EQ(lightDir.y, 1.0f);
     EXPECT_EQ(ambient, 0.3f);
-    EXPECT_EQ(tree->vertices[0].light, 0.3f);
-    EXPECT_EQ(bike->vertices[0].light, 0.3f + 0.4f);
-    EXPECT_EQ(bike2->vertices[1].light, 0.3f + 0.4f);
-    EXPECT_EQ(shot->vertices[0].light, 0.3f + 0.4f);
+    EXPECT_EQ(tree.vertices[0].light, 0.3f);
+    EXPECT_EQ(bike.vertices[0].light, 0.3f + 0.4f);
+    EXPECT_EQ(bike2.vertices[1].light, 0.3f + 0.4f);
+    EXPECT_EQ(shot.vertices[0].light, 0.3f + 0.4f);
 
     EXPECT_EQ(Sound(SOUND_ENGINE)->plays, 1);
     EXPECT_TRUE(Sound(SOUND_ENGINE)->looping);
@@ -202,11 +203,11 @@ TEST_F(Setup, RelightModelsLeavesTheChosenLevel)
         ambientLevel = level;
         RelightModels();
         EXPECT_EQ(ambient, level);
-        EXPECT_EQ(tree->vertices[1].light, level);
+        EXPECT_EQ(tree.vertices[1].light, level);
         const float bright = level + 0.4f > 1.0f ? 1.0f : level + 0.4f;
-        EXPECT_EQ(bike->vertices[1].light, bright);
-        EXPECT_EQ(bike2->vertices[0].light, bright);
-        EXPECT_EQ(shot->vertices[0].light, bright);
+        EXPECT_EQ(bike.vertices[1].light, bright);
+        EXPECT_EQ(bike2.vertices[0].light, bright);
+        EXPECT_EQ(shot.vertices[0].light, bright);
     }
 }
 
@@ -241,6 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"MinusOneStaysMinusOne", -1, -7, -1, -1},
                       EndCase{"NegativeBelowZeroBest", -1, 0, -1, 0},
                       EndCase{"Largest", INT_MAX, 0, INT_MAX >> 5, INT_MAX >> 5}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    CaseName<EndCase>);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/test/double_shell.h"
 #include "platform/window.h"
 #include "shell/app.h"
+#include "tests/support/case_name.h"
 #include "world_fixture.h"
 
 namespace {
@@ -98,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         OscillatorCase{"UpperBoundNotReached", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN, 4e-7f, BELOW_TEN, false},
         // The exact sum reaches 3.9, but the stored value rounds back above it: the lower bound tests the exact sum.
         OscillatorCase{"LowerBoundTestsTheExactSum", &titleAnimation.creditDepth, &titleAnimation.creditDepthStep, 3.9f, -1e-7f, 3.9f, true},
-        // Below its range, titleAnimation.glowB turns on every step.
+        // Below its range, glowB turns on every step.
         OscillatorCase{"GlowBBelowItsRange", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.0f, 0.06f, 0.06f, true},
         OscillatorCase{"GlowBAtItsTop", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
-    [](const ::testing::TestParamInfo<OscillatorCase>& info) { return std::string(info.param.name); });
+    CaseName<OscillatorCase>);
 
 // From the start values: the frame in which each oscillator first turns.
 TEST_F(Title, OscillatorsFromTheirStartValues)
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"Key9AfterButton1", false, true, true, false, PlayerKeyboard, 0, 0},
                       TriggerCase{"BothButtons", true, true, false, false, PlayerMouse, 9, 96000},
                       TriggerCase{"All", true, true, true, true, PlayerKeyboard, 9, 96000}),
-    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+    CaseName<TriggerCase>);
 
 TEST_F(Title, F12PostsQuitAndTheFrameGoesOn)
 {

@@ -1,4 +1,4 @@
-// The reset game world, the recording back end and the double's devices shared by the game tests.
+// The game tests' fixture: the reset game world, the recording back end and the double's devices.
 #include "world_fixture.h"
 
 #include <cstring>
@@ -139,19 +139,15 @@ void GameWorld::SetUp()
     drawnGlyphs.clear();
     endedFrames = 0;
 
-    const Vec3 across = {1.0f, 0.0f, 0.0f};
     for (int i = 0; i < MAX_GLYPHS; ++i) {
-        glyphMeshes.push_back(new Mesh({{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}}, across, 1.0f, true));
+        glyphMeshes.push_back(std::make_unique<Mesh>(
+            std::vector<Vec3>{{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}}, ACROSS, 1.0f, true));
         glyphs[i].model = &glyphMeshes.back()->model;
     }
-    tree = new Mesh({{0.0f, 3.0f, 0.0f}, {0.5f, 0.0f, 0.0f}}, across, 3.0f, false);
-    shot = new Mesh({{0.0f, 0.0f, 0.25f}}, across, 0.25f, false);
-    bike = new Mesh({{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, across, 2.5f, false);
-    bike2 = new Mesh({{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, across, 2.5f, false);
-    treeModel = &tree->model;
-    shotModel = &shot->model;
-    bikeModel = &bike->model;
-    bikeModel2 = &bike2->model;
+    treeModel = &tree.model;
+    shotModel = &shot.model;
+    bikeModel = &bike.model;
+    bikeModel2 = &bike2.model;
 
     ambientLevel = 0.1f;
     fadeDistance = 20.0f;
@@ -163,12 +159,7 @@ void GameWorld::SetUp()
 void GameWorld::TearDown()
 {
     for (int i = 0; i < MAX_GLYPHS; ++i) glyphs[i].model = nullptr;
-    for (Mesh* mesh : glyphMeshes) delete mesh;
     glyphMeshes.clear();
-    delete tree;
-    delete shot;
-    delete bike;
-    delete bike2;
     treeModel = shotModel = bikeModel = bikeModel2 = nullptr;
     SelectBackend(BACKEND_NONE);
     dbl::ResetInputDouble();
@@ -200,6 +191,22 @@ void GameWorld::StartRiding()
     std::strcpy(zoneLabel, "Zone 1");
     zoneLabelWidth = TextWidth(zoneLabel, glyphs);
     zone = 1;
+}
+
+void GameWorld::RideAlone()
+{
+    bikeCount = 3;
+    player = &bikes[0];
+    Bike& rider = bikes[0];
+    rider.dir = Vec3{0.0f, 0.0f, 1.0f};
+    rider.lives = 3;
+    rider.update = PlayerKeyboard;
+    for (int slot = 1; slot < BIKE_SLOTS; ++slot) {
+        bikes[slot].pos = Vec3{1.0f, 0.5f, 2.0f};
+    }
+    zone = 1;
+    SeedRandom(12345);
+    dbl::calls.clear();
 }
 
 PlatSoundBuffer* GameWorld::Sound(unsigned slot) { return soundSlots[slot].buffer; }

@@ -1,15 +1,20 @@
-// A reset game world over small models built in code, a back end that records the text it is given, and the
-// double's input and sound devices.
+// The game tests' fixture: a reset game world over small models built in code, a back end that records the text it
+// is given, and the double's input and sound devices.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model.h"
+#include "game/world.h"
+#include "input/input.h"
 #include "platform/sound.h"
+#include "platform/test/double_sound.h"
 
 // A model built in code: its vertices with one normal each, and optionally one face over its first three vertices.
 struct Mesh {
@@ -45,15 +50,30 @@ std::vector<DrawnLine> DrawnLines();
 // The text as the glyph font draws it: only digits, letters and ":".
 std::string GlyphsOf(const std::string& text);
 
+inline uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+inline float BitsFloat(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 class GameWorld : public ::testing::Test {
 protected:
     // Every glyph is 1 unit wide; the models of the game are small shapes with normals across the light, so that
     // their vertices take the ambient level exactly.
-    std::vector<Mesh*> glyphMeshes;
-    Mesh* tree = nullptr;
-    Mesh* shot = nullptr;
-    Mesh* bike = nullptr;
-    Mesh* bike2 = nullptr;
+    static constexpr Vec3 ACROSS{1.0f, 0.0f, 0.0f};
+    std::vector<std::unique_ptr<Mesh>> glyphMeshes;
+    Mesh tree{{{0.0f, 3.0f, 0.0f}, {0.5f, 0.0f, 0.0f}}, ACROSS, 3.0f, false};
+    Mesh shot{{{0.0f, 0.0f, 0.25f}}, ACROSS, 0.25f, false};
+    Mesh bike{{{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, ACROSS, 2.5f, false};
+    Mesh bike2{{{-1.5f, 0.25f, 1.0f}, {0.5f, -0.75f, -2.5f}}, ACROSS, 2.5f, false};
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -62,6 +82,25 @@ protected:
 
     // The bikes in play as a game leaves them: the player facing +z at the origin, both enemies live far ahead.
     void StartRiding();
+    // The player alone in zone 1, facing +z with three lives on the keyboard controls, as the tests of one bike's
+    // step start: the enemy slots hold only their hit-box half-extents (1 across, 2 along), the random generator a
+    // fixed seed, and the double's call record starts empty.
+    void RideAlone();
+
+    static Bike& Rider() { return bikes[0]; }
     // The sound buffer of a slot.
     static PlatSoundBuffer* Sound(unsigned slot);
+    // One player step through its current control routine.
+    static void Step() { Rider().update(&Rider()); }
+    static void Hold(int key, bool down) { keyboardState[key] = down ? 0x80 : 0x00; }
+};
+
+// The fixture of the tests of one bike's step: the game world with the player riding alone.
+class RidingAlone : public GameWorld {
+protected:
+    void SetUp() override
+    {
+        GameWorld::SetUp();
+        RideAlone();
+    }
 };

@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/test/double.h"
 #include "platform/test/double_shell.h"
+#include "shell/demo.h"
 #include "shell/folders.h"
 #include "shell/options.h"
 
@@ -24,7 +25,10 @@ const char* const USAGE =
     "  -v, --version        show the version and exit\n"
     "  -w, --window         play in a 640x480 window that can be resized\n"
     "  -f, --fullscreen     play full screen (the default)\n"
-    "      --data DIR       read the data set from DIR (also VOLLENBRAK3D_DATA)\n";
+    "      --data DIR       read the data set from DIR (also VOLLENBRAK3D_DATA)\n"
+    "      --record FILE    play, and record the whole run as a demo in FILE\n"
+    "      --play FILE      play the demo in FILE back at the game's pace\n"
+    "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n";
 
 std::string ReadBack(FILE* file)
 {
@@ -102,6 +106,33 @@ TEST(Options, EveryOptionAndABadLine)
         EXPECT_EQ(AnswerOptions(action, &options, out, err), c.exitCode);
         EXPECT_EQ(ReadBack(out), c.out);
         EXPECT_EQ(ReadBack(err), c.err);
+    }
+}
+
+TEST(Options, OneDemoAtATime)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int action;
+        int demoMode;
+        const char* demoFile;
+        const char* fault;
+    } cases[] = {
+        {{}, OPTIONS_RUN, DEMO_OFF, nullptr, nullptr},
+        {{"--record", "run.demo"}, OPTIONS_RUN, DEMO_RECORD, "run.demo", nullptr},
+        {{"--play=zone 10.demo"}, OPTIONS_RUN, DEMO_PLAY, "zone 10.demo", nullptr},
+        {{"-w", "--timedemo", "t.demo"}, OPTIONS_RUN, DEMO_TIMEDEMO, "t.demo", nullptr},
+        {{"--play", "a", "--record", "b"}, OPTIONS_BAD, DEMO_PLAY, "a", "only one of --record, --play and --timedemo"},
+        {{"--timedemo"}, OPTIONS_BAD, DEMO_OFF, nullptr, "missing argument"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"vollenbrak3d"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Options options;
+        ASSERT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), &options), c.action);
+        EXPECT_EQ(options.demoMode, c.demoMode);
+        EXPECT_STREQ(options.demoFile, c.demoFile);
+        EXPECT_STREQ(options.faultWhat, c.fault);
     }
 }
 

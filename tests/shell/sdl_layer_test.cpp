@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "platform/sdl/system.h"
 #include "platform/display.h"
@@ -185,16 +186,19 @@ TEST_F(SdlLayer, MouseMotionIsNotStoppedByTheScreenEdge)
         uint8_t buttons[4];
     } state;
     ASSERT_EQ(PlatGetDeviceState(mouse, sizeof state, &state), 0);
-    // Three times the screen's width to the right, in steps, with messages taken in between as the loop does.
+    // Three times the screen's width to the right, in steps, with messages taken in between as the loop does; each
+    // step is read until it has arrived (for at most two seconds).
     int32_t total = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 1; i <= 6; ++i) {
         ASSERT_EQ(std::system("xdotool mousemove_relative -- 320 0"), 0);
-        std::system("sleep 0.05");
-        PlatMessage message;
-        while (PlatPeekMessage(&message)) {
+        for (int poll = 0; poll < 400 && total < 320 * i; ++poll) {
+            usleep(5000);
+            PlatMessage message;
+            while (PlatPeekMessage(&message)) {
+            }
+            ASSERT_EQ(PlatGetDeviceState(mouse, sizeof state, &state), 0);
+            total += state.lX;
         }
-        ASSERT_EQ(PlatGetDeviceState(mouse, sizeof state, &state), 0);
-        total += state.lX;
     }
     EXPECT_EQ(total, 1920);
     PlatReleaseInputDevice(mouse);

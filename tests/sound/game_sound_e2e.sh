@@ -4,53 +4,65 @@
 # Usage: game_sound_e2e.sh <executable> <folder holding the data set>
 set -u
 game=$1
-data=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+E2E_DATA=$2
+source "$(dirname "$0")/../support/e2e.sh"
+e2e_display
 export SDL_VIDEODRIVER=x11
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-cp "$data"/*.wfm "$data"/*.wav "$work"/
-mix="$work/mix.wav"
-printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$mix" >"$work/openal.conf"
+e2e_data_copy "$E2E_WORK"
+mix="$E2E_WORK/mix.wav"
+printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$mix" >"$E2E_WORK/openal.conf"
 
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+# The back end writes the mix as it plays it: the recording's length is the game's sound clock. The header holds the
+# bytes per second at offset 28 and takes 68 bytes before the samples.
+HEADER_BYTES=68
+recorded() {  # seconds recorded so far
+    local size rate
+    size=$(stat -c %s "$mix" 2>/dev/null) || size=0
+    rate=$(od -An -tu4 -j28 -N4 "$mix" 2>/dev/null | tr -d ' ')
+    if [ "$size" -le "$HEADER_BYTES" ] || [ -z "$rate" ] || [ "$rate" = 0 ]; then
+        echo 0
+    else
+        awk -v s="$size" -v h="$HEADER_BYTES" -v r="$rate" 'BEGIN { printf "%.3f", (s - h) / r }'
+    fi
+}
+recorded_past() { above "$(recorded)" "$1"; }
 
-(cd "$work" && ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/openal.conf" exec "$game") &
-pid=$!
-if ! timeout 20 xdotool search --sync --onlyvisible --name '^Vollenbrak 3d$' >/dev/null 2>&1; then
-    fail "no window appeared"
-fi
-sleep 1
-hold 9 0.5        # the easy game, steered by the keyboard
-sleep 2
-hold Escape 0.3   # back to the title screen: the engine note stops
-sleep 2
-hold F12 0.3
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the game did not end"
-    kill "$pid"
-fi
-wait "$pid"
-code=$?
-[ "$code" = 0 ] || fail "exit code $code, expected 0"
+cd "$E2E_WORK" || exit 1
+e2e_start env ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_WORK/openal.conf" "$game"
+pid=$E2E_PID
+wait_window || fail "no window appeared"
+# The title screen, heard for its first 0.7 s.
+wait_until 20 recorded_past 0.8 || fail "nothing was recorded"
+# Key 9 starts the easy game, steered by the keyboard; it is held until the game shows.
+hold_until 9 10 title_gone || fail "the game did not start"
+game_began=$(recorded)
+# The game, heard for a second from 0.3 s in.
+wait_until 20 recorded_past "$(awk -v t="$game_began" 'BEGIN { print t + 1.4 }')"
+# Escape, held until the title screen is back: the engine note stops.
+hold_until Escape 10 title_shows || fail "Escape did not return to the title"
+title_again=$(recorded)
+# The title again, heard for 1.2 s from 0.3 s in.
+wait_until 20 recorded_past "$(awk -v t="$title_again" 'BEGIN { print t + 1.6 }')"
+hold_until F12 10 e2e_ended "$pid" || fail "the game did not end"
+wait_exit "$pid" 5
+[ "$E2E_CODE" = 0 ] || fail "exit code $E2E_CODE, expected 0"
 
 # RMS amplitude of a stretch of the recording (seconds from its start).
 rms() { sox "$mix" -n trim "$1" "$2" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
 length=$(soxi -D "$mix" 2>/dev/null || echo 0)
-echo "recorded ${length} s"
-if awk -v l="$length" 'BEGIN { exit !(l >= 5) }'; then
+echo "recorded ${length} s; the game began at ${game_began} s, the title came back at ${title_again} s"
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+if above "$length" "$(plus "$title_again" 1.5)"; then
     title=$(rms 0 0.7)
-    playing=$(rms 1.9 1.0)
-    after=$(rms "$(awk -v l="$length" 'BEGIN { print l - 1.5 }')" 1.2)
+    playing=$(rms "$(plus "$game_began" 0.3)" 1.0)
+    after=$(rms "$(plus "$title_again" 0.3)" 1.2)
     echo "RMS: title screen $title, in the game $playing, after Escape $after"
-    awk -v r="$title" 'BEGIN { exit !(r < 0.001) }' || fail "sound on the title screen ($title)"
-    awk -v r="$playing" 'BEGIN { exit !(r > 0.02) }' || fail "no engine note in the game ($playing)"
-    awk -v r="$after" 'BEGIN { exit !(r < 0.001) }' || fail "sound after the game was left ($after)"
+    below "$title" 0.001 || fail "sound on the title screen ($title)"
+    above "$playing" 0.02 || fail "no engine note in the game ($playing)"
+    below "$after" 0.001 || fail "sound after the game was left ($after)"
 else
-    fail "the recording is ${length} s long, expected at least 5 s"
+    fail "the recording is ${length} s long, expected more than $(plus "$title_again" 1.5) s"
 fi
 
-[ "$failures" = 0 ] && echo "PASS" || exit 1
+e2e_result

@@ -1,16 +1,19 @@
 // The shot's hit test against an enemy's box, and the order in which enemies are tested.
 #include <cmath>
 
+#include "game/player.h"
 #include "game/shot.h"
-#include "game_fixture.h"
+#include "platform/test/double.h"
+#include "sound/sound.h"
+#include "world_fixture.h"
 
 namespace {
 
-class ShotHit : public GameWorld {
+class ShotHit : public RidingAlone {
 protected:
     void SetUp() override
     {
-        GameWorld::SetUp();
+        RidingAlone::SetUp();
         Rider().instance.model = shotModel;  // radius 0.25
         Rider().score = 100;
     }
@@ -56,7 +59,7 @@ TEST_F(ShotHit, BoxAlongTheEnemysTravelGrownByTheShotRadius)
         EXPECT_EQ(enemy.instance.model == nullptr, c.hit) << what << " at " << c.shot.x << "," << c.shot.z;
         EXPECT_EQ(Rider().instance.model == nullptr, c.hit) << what << " at " << c.shot.x << "," << c.shot.z;
         EXPECT_EQ(Rider().score, c.hit ? 100 + 4800 : 100) << what;
-        EXPECT_EQ(Effect(SOUND_HIT)->plays, c.hit ? 1 : 0) << what;
+        EXPECT_EQ(Sound(SOUND_HIT)->plays, c.hit ? 1 : 0) << what;
     }
 }
 
@@ -90,7 +93,7 @@ TEST_F(ShotHit, EnemyTwoIsTestedFirstAndDeadEnemiesNotAtAll)
         EXPECT_EQ(bikes[2].instance.model != nullptr, c.twoLeft);
         EXPECT_EQ(Rider().instance.model != nullptr, c.shotLeft);
         EXPECT_EQ(Rider().score, c.shotLeft ? 100 : 100 + 4800);
-        EXPECT_EQ(Effect(SOUND_HIT)->plays, c.shotLeft ? 0 : 1);
+        EXPECT_EQ(Sound(SOUND_HIT)->plays, c.shotLeft ? 0 : 1);
     }
 }
 

@@ -2,17 +2,18 @@
 #include <cmath>
 
 #include "game/enemy.h"
-#include "game_fixture.h"
+#include "game/random.h"
+#include "world_fixture.h"
 
 namespace {
 
 const Vec3 OLD_VELOCITY{0.25f, 0.0f, -0.5f};
 
-class EnemyStep : public GameWorld {
+class EnemyStep : public RidingAlone {
 protected:
     void SetUp() override
     {
-        GameWorld::SetUp();
+        RidingAlone::SetUp();
         bikes[1].update = EnemyUpdate;
         bikes[1].instance.model = bikeModel;
         bikes[1].dir = OLD_VELOCITY;

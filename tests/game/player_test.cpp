@@ -1,11 +1,16 @@
 // The player's control routines and movement step: speed, steering, engine note, coasting and the shot's life.
-#include "game_fixture.h"
+#include "engine/font.h"
+#include "engine/matrix.h"
+#include "game/player.h"
+#include "platform/test/double.h"
+#include "sound/sound.h"
+#include "world_fixture.h"
 
 namespace {
 
 const uint32_t TOP_SPEED_BITS = 0x40DFFFFA;  // 6.9999971
 
-using PlayerStep = GameWorld;
+using PlayerStep = RidingAlone;
 
 TEST_F(PlayerStep, ThrottleFromRestBuildsToTopSpeedBelowSeven)
 {
@@ -73,7 +78,7 @@ TEST_F(PlayerStep, EngineNoteIsSentOnlyWhenItsWholeHertzChange)
         Step();
         if (enginePitch != before) {
             ++changes;
-            EXPECT_EQ(Effect(SOUND_ENGINE)->frequency, static_cast<uint32_t>(enginePitch)) << "frame " << frame;
+            EXPECT_EQ(Sound(SOUND_ENGINE)->frequency, static_cast<uint32_t>(enginePitch)) << "frame " << frame;
         }
     }
     EXPECT_GT(changes, 50);
@@ -229,7 +234,7 @@ TEST_F(PlayerStep, CoastFromTopSpeedStartsNextZoneInSixteenthStep)
         EXPECT_EQ(Rider().instance.model, nullptr) << "step " << step;
         EXPECT_EQ(Rider().shotTimer, 30);
     }
-    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 0);
+    EXPECT_EQ(Sound(SOUND_FIRE)->plays, 0);
     Step();
     EXPECT_LT(Rider().speed, 0.2f);
     EXPECT_EQ(zone, 2);
@@ -237,7 +242,7 @@ TEST_F(PlayerStep, CoastFromTopSpeedStartsNextZoneInSixteenthStep)
     EXPECT_EQ(bikes[1].instance.model, bikeModel);
     EXPECT_EQ(bikes[2].instance.model, bikeModel2);
     EXPECT_EQ(Rider().instance.model, shotModel) << "fire held in the step that starts the zone launches";
-    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 1);
+    EXPECT_EQ(Sound(SOUND_FIRE)->plays, 1);
 
     // From the next step the bike rides normally with its remaining speed.
     const float remaining = Rider().speed;
@@ -277,8 +282,8 @@ TEST_F(PlayerStep, ShotFliesThirtyFramesAndTheNextLeavesThirtyTwoAfter)
     EXPECT_EQ(launches[1], 33);
     EXPECT_EQ(launches[2], 65);
     EXPECT_EQ(moves, 30 * 2 + 5);
-    EXPECT_EQ(Effect(SOUND_FIRE)->plays, 3);
-    EXPECT_FALSE(Effect(SOUND_FIRE)->looping);
+    EXPECT_EQ(Sound(SOUND_FIRE)->plays, 3);
+    EXPECT_FALSE(Sound(SOUND_FIRE)->looping);
 }
 
 TEST_F(PlayerStep, ShotFollowsTheBikesCurrentFacing)

@@ -1,16 +1,22 @@
 // The crash sequence: flicker frames, the push back, the loss of lives and the end of the game.
 #include "engine/light.h"
 #include "game/crash.h"
+#include "game/player.h"
+#include "game/random.h"
 #include "game/shot.h"
 #include "game/title.h"
-#include "game_fixture.h"
+#include "platform/test/double.h"
+#include "shell/app.h"
+#include "sound/sound.h"
+#include "world_fixture.h"
 
 namespace {
 
 const float FLICKER_SCALE = BitsFloat(0x37800080);  // 1/65535 in single precision
 
-class Crash : public GameWorld {
+class Crash : public RidingAlone {
 protected:
+
     // The state the forest pass leaves when the rider strikes a tree at this speed.
     void BeginCrash(float speed)
     {
@@ -113,10 +119,10 @@ TEST_F(Crash, LastLifeEndsTheGame)
         EXPECT_EQ(Rider().score, c.scoreAfter);
         EXPECT_EQ(highScore, c.highScoreAfter);
         EXPECT_EQ(screenRoutine, c.over ? TitleScreen : nullptr) << "lives " << c.lives;
-        EXPECT_EQ(Effect(SOUND_ENGINE)->playing, !c.over) << "lives " << c.lives;
+        EXPECT_EQ(Sound(SOUND_ENGINE)->playing, !c.over) << "lives " << c.lives;
         EXPECT_EQ(dbl::CallsStartingWith("StopSoundBuffer").size(), c.over ? 1u : 0u);
-        EXPECT_EQ(Effect(SOUND_GAME_OVER)->plays, c.over ? 1 : 0) << "lives " << c.lives;
-        EXPECT_FALSE(Effect(SOUND_GAME_OVER)->looping);
+        EXPECT_EQ(Sound(SOUND_GAME_OVER)->plays, c.over ? 1 : 0) << "lives " << c.lives;
+        EXPECT_FALSE(Sound(SOUND_GAME_OVER)->looping);
     }
 }
 

@@ -1,0 +1,194 @@
+# Shared by the end-to-end scripts (source it): a private X display, waits that poll with a deadline, key holds,
+# screen pictures through vbpicture, and the count of failed checks. Everything started here ends with the script.
+
+E2E_WORK=$(mktemp -d /tmp/vbe2e.XXXXXX)
+E2E_PIDS=()      # background processes to end on exit, oldest first
+E2E_FAILURES=0
+VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/support/vbpicture}
+
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_end "${E2E_PIDS[i]}"
+    done
+    rm -rf "$E2E_WORK"
+}
+
+# e2e_end PID: ends a child process, asking first (SIGTERM) and forcing it (SIGKILL) after 5 s.
+e2e_end() {
+    if kill "$1" 2>/dev/null; then
+        wait_until 5 e2e_ended "$1" || kill -KILL "$1" 2>/dev/null
+    fi
+    wait "$1" 2>/dev/null
+    e2e_forget "$1"
+}
+
+# e2e_forget PID: a process that has been reaped is no longer ours to end: its number may be given to another.
+e2e_forget() {
+    local i
+    for i in "${!E2E_PIDS[@]}"; do
+        [ "${E2E_PIDS[i]}" = "$1" ] && unset "E2E_PIDS[i]"
+    done
+    E2E_PIDS=("${E2E_PIDS[@]}")
+}
+trap e2e_cleanup EXIT
+
+# e2e_start CMD...: runs a command in the background, ended on exit if still running; its process id in E2E_PID.
+e2e_start() {
+    "$@" &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+}
+
+# e2e_display [WxHxD]: an X server of this script's own, on the first free display number; exports DISPLAY.
+e2e_display() {
+    local number="$E2E_WORK/display-$RANDOM"
+    e2e_start Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -noreset -nolisten tcp 3>"$number" 2>"$number.log"
+    # The server writes its number once it accepts clients.
+    if ! wait_until 20 grep -q . "$number"; then
+        echo "the X server did not start:" >&2
+        cat "$number.log" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(cat "$number")"
+    unset XAUTHORITY
+}
+
+# Microseconds from a number of seconds such as 2 or 0.25.
+e2e_microseconds() {
+    local whole=${1%.*} fraction=
+    [ "$whole" != "$1" ] && fraction=${1#*.}
+    fraction=${fraction}000000
+    echo $((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+}
+
+# wait_until SECONDS CMD...: runs the command until it succeeds; fails once the deadline has passed.
+wait_until() {
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $(e2e_microseconds "$1")))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -ge "$deadline" ] && return 1
+        sleep 0.01
+    done
+}
+
+# holds_for SECONDS CMD...: the command keeps succeeding for that long (a check that something does not happen).
+holds_for() {
+    local seconds=$1
+    shift
+    ! wait_until "$seconds" e2e_fails "$@"
+}
+e2e_fails() { ! "$@"; }
+
+# wait_exit PID SECONDS: waits for a child process to end; its exit code in E2E_CODE (124 when it had to be killed).
+wait_exit() {
+    if wait_until "$2" e2e_ended "$1"; then
+        wait "$1"
+        E2E_CODE=$?
+    else
+        e2e_end "$1"
+        E2E_CODE=124
+    fi
+    e2e_forget "$1"
+}
+e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# The game's window, mapped.
+game_window() { xdotool search --onlyvisible --name '^Vollenbrak 3d$'; }
+wait_window() { wait_until "${1:-20}" game_window; }
+
+# hold KEY SECONDS: a key held down for a few frames (the game reads the keyboard once a frame).
+hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+# press KEY DOWN UP: a key held down, then left up, each for a few frames, so that the game sees both.
+press() {
+    hold "$1" "$2"
+    sleep "$3"
+}
+
+# hold_until KEY SECONDS CMD...: a key held down until the command succeeds; fails at the deadline.
+hold_until() {
+    local key=$1 seconds=$2 status
+    shift 2
+    xdotool keydown "$key"
+    wait_until "$seconds" "$@"
+    status=$?
+    xdotool keyup "$key"
+    return $status
+}
+
+# picture NAME: the file of a picture taken with shot.
+picture() { echo "$E2E_WORK/$1.ppm"; }
+
+# shot NAME [QUESTION...]: a picture of the whole screen, kept as NAME (and as NAME.png in $E2E_KEEP when set);
+# the questions about it (vbpicture's, with "-" for this picture) are answered in the same call.
+shot() {
+    local name=$1
+    shift
+    if [ -n "${E2E_KEEP:-}" ]; then
+        "$VB_PICTURE" grab "$(picture "$name")" save - "$E2E_KEEP/$name.png" "$@"
+    else
+        "$VB_PICTURE" grab "$(picture "$name")" "$@"
+    fi
+}
+
+# The title screen and only it shows the best score in white at the bottom: title_shows and title_gone take the
+# picture NAME (or "screen").
+HIGH_SCORE_LINE=640x40+0+440
+title_white() { shot "${1:-screen}" count - $HIGH_SCORE_LINE 'r>0.9 && g>0.9 && b>0.9'; }
+title_shows() { at_least "$(title_white "${1:-}")" 200; }
+title_gone() { at_most "$(title_white "${1:-}")" 0; }
+
+# changed_from NAME NEW: takes the picture NEW; true when it differs from the picture NAME.
+changed_from() { at_least "$(shot "$2" changed "$(picture "$1")" - all)" 1; }
+
+# frames_drawn N: the screen changed N times in a row, so the game drew at least N frames (the title's change
+# every frame).
+frames_drawn() {
+    local k
+    shot frame0 || return 1
+    for ((k = 1; k <= $1; k++)); do
+        wait_until 5 changed_from "frame$((k - 1))" "frame$k" || return 1
+    done
+}
+
+# ask QUESTION...: vbpicture's answers about pictures already taken.
+ask() { "$VB_PICTURE" "$@"; }
+
+# e2e_data_copy FOLDER [FILE]: a fresh folder holding the data set, optionally without one of its files.
+e2e_data_copy() {
+    mkdir -p "$1"
+    cp "$E2E_DATA"/*.wfm "$E2E_DATA"/*.wav "$1"/ || exit 1
+    [ -n "${2:-}" ] && rm -f "$1/$2"
+    return 0
+}
+
+# check DESCRIPTION CMD...: counts a failure unless the command succeeds.
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+    fi
+}
+fail() {
+    echo "FAILED: $*"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+at_least() { [ "$1" -ge "$2" ]; }
+at_most() { [ "$1" -le "$2" ]; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# e2e_result: the script's exit status from the checks.
+e2e_result() {
+    echo "$E2E_FAILURES failed"
+    [ "$E2E_FAILURES" = 0 ]
+}
