@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "platform/glcontext.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -21,14 +22,17 @@ namespace {
 
 class Win32Layer : public ::testing::Test {
 protected:
+    // The game's display is set up once per process; every test fails when that failed.
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(PlatWin32Init(), 0);
         appInstance = PlatWin32ModuleInstance();
         showCommand = PLAT_SW_SHOWNORMAL;
-        ASSERT_EQ(InitDisplay(640, 480), 0);
+        started = PlatWin32Init() == 0 && InitDisplay(640, 480) == 0;
     }
+    void SetUp() override { ASSERT_TRUE(started) << "the display did not start: " << FailureLine(); }
+    static bool started;
 };
+bool Win32Layer::started;
 
 TEST_F(Win32Layer, TheDisplaysModesAnswerTheRequests)
 {
