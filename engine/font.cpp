@@ -1,10 +1,13 @@
 // The vector font: loading the glyph models, mapping characters to glyphs, measuring and drawing text.
 #include "engine/font.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/backend.h"
 #include "engine/clip.h"
+#include "platform/failure.h"
 
 Instance glyphs[MAX_GLYPHS];
 int32_t glyphCount;
@@ -35,13 +38,27 @@ Model* GlyphModel(const Instance* table, char c)
 int LoadGlyphs(const char* fileName, Instance* table)
 {
     FILE* stream = std::fopen(fileName, "rb");
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        RecordFailure("cannot read glyph file", fileName, std::strerror(errno));
         return 0;
+    }
     int count = 0;
+    char reason[160];
     while (!std::feof(stream) && count < MAX_GLYPHS) {
-        Model* model = ReadModel(stream);
-        if (model == nullptr)
+        const char* fault;
+        Model* model = ReadModel(stream, &fault);
+        if (model == nullptr) {
+            // A font that stops short of the table says why: where it ends, what is wrong with the next glyph, or
+            // the file's own read error.
+            if (fault == MODEL_FILE_AT_END)
+                std::snprintf(reason, sizeof reason, "it holds %d glyphs, %d needed", count, MAX_GLYPHS);
+            else if (std::ferror(stream))
+                std::snprintf(reason, sizeof reason, "%s", fault);
+            else
+                std::snprintf(reason, sizeof reason, "glyph %d: %s", count + 1, fault);
+            RecordFailure("cannot read glyph file", fileName, reason);
             break;
+        }
         table[count].model = model;
         // The file draws a glyph in its z-y plane; lay it flat in camera orientation (+x left, +y down).
         for (int32_t i = 0; i < model->vertexCount; ++i) {

@@ -12,6 +12,8 @@ constexpr float GLYPH_GAP = 0.05f;
 extern Instance glyphs[MAX_GLYPHS];
 extern int32_t glyphCount;
 
+// Reads up to MAX_GLYPHS glyph models into the table and returns how many it read. When it reads fewer it records
+// the failure, naming the file and why it stopped.
 int LoadGlyphs(const char* fileName, Instance* table);
 // The glyph number 0..61, or -1 for none.
 int GlyphIndex(char c);

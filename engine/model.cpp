@@ -1,96 +1,133 @@
 // The model file reader, model preparation (radius and smooth vertex normals) and model release.
 #include "engine/model.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "platform/failure.h"
+
 namespace {
 
+// Why a read gave no model; none (nullptr) when it went well.
+typedef const char* Fault;
+
+const char* const NO_MEMORY = "out of memory";
+
+// Why a field could not be read whole: the stream's own error, or its end.
+Fault ShortRead(FILE* stream)
+{
+    if (std::ferror(stream))
+        return errno != 0 ? std::strerror(errno) : "a read error";
+    return "the file ends inside a model";
+}
+
 // Little-endian fields, decoded from their bytes so that the reader does not depend on the host's byte order.
-bool ReadInt16(FILE* stream, int32_t* out)
+Fault ReadInt16(FILE* stream, int32_t* out)
 {
     unsigned char b[2];
     if (std::fread(b, 1, 2, stream) != 2)
-        return false;
+        return ShortRead(stream);
     *out = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-    return true;
+    return nullptr;
 }
 
-bool ReadFloat32(FILE* stream, float* out)
+Fault ReadFloat32(FILE* stream, float* out)
 {
     unsigned char b[4];
     if (std::fread(b, 1, 4, stream) != 4)
-        return false;
+        return ShortRead(stream);
     uint32_t bits = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
                     (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     std::memcpy(out, &bits, sizeof bits);
-    return true;
+    return nullptr;
 }
 
-bool ReadFace(FILE* stream, Model* model, Face* face)
+Fault ReadFace(FILE* stream, Model* model, Face* face)
 {
     int32_t corners;
-    if (!ReadFloat32(stream, &face->colour.red) || !ReadFloat32(stream, &face->colour.green) ||
-        !ReadFloat32(stream, &face->colour.blue) || !ReadInt16(stream, &corners))
-        return false;
+    Fault fault;
+    if ((fault = ReadFloat32(stream, &face->colour.red)) || (fault = ReadFloat32(stream, &face->colour.green)) ||
+        (fault = ReadFloat32(stream, &face->colour.blue)) || (fault = ReadInt16(stream, &corners)))
+        return fault;
     // Visibility and the normal come from the first three corners, so a face needs at least three.
     if (corners < 3)
-        return false;
+        return "a face of fewer than 3 corners";
     face->vertexRefs = new (std::nothrow) Vertex*[corners]();
     face->normalRefs = new (std::nothrow) VertexNormal*[corners]();
     if (face->vertexRefs == nullptr || face->normalRefs == nullptr)
-        return false;
+        return NO_MEMORY;
     face->cornerCount = corners;
     for (int32_t i = 0; i < corners; ++i) {
         int32_t index;
-        if (!ReadInt16(stream, &index) || index < 0 || index >= model->vertexCount)
-            return false;
+        if ((fault = ReadInt16(stream, &index)))
+            return fault;
+        if (index < 0 || index >= model->vertexCount)
+            return "a corner index outside the vertex list";
         face->vertexRefs[i] = &model->vertices[index];
         face->normalRefs[i] = &model->normals[index];
     }
-    return true;
+    return nullptr;
 }
 
 // Reads everything after the vertex count into a model whose records start zeroed.
-bool ReadBody(FILE* stream, Model* model, int32_t vertexCount)
+Fault ReadBody(FILE* stream, Model* model, int32_t vertexCount)
 {
     if (vertexCount < 0)
-        return false;
+        return "a negative vertex count";
     model->vertices = new (std::nothrow) Vertex[vertexCount]();
     model->normals = new (std::nothrow) VertexNormal[vertexCount]();
     if (model->vertices == nullptr || model->normals == nullptr)
-        return false;
+        return NO_MEMORY;
     model->vertexCount = vertexCount;
+    Fault fault;
     for (int32_t i = 0; i < vertexCount; ++i) {
         Vec3& p = model->vertices[i].pos;
-        if (!ReadFloat32(stream, &p.x) || !ReadFloat32(stream, &p.y) || !ReadFloat32(stream, &p.z))
-            return false;
+        if ((fault = ReadFloat32(stream, &p.x)) || (fault = ReadFloat32(stream, &p.y)) ||
+            (fault = ReadFloat32(stream, &p.z)))
+            return fault;
     }
     int32_t faceCount;
-    if (!ReadInt16(stream, &faceCount) || faceCount < 0)
-        return false;
+    if ((fault = ReadInt16(stream, &faceCount)))
+        return fault;
+    if (faceCount < 0)
+        return "a negative face count";
     model->faces = new (std::nothrow) Face[faceCount]();
     if (model->faces == nullptr)
-        return false;
+        return NO_MEMORY;
     model->faceCount = faceCount;
     for (int32_t i = 0; i < faceCount; ++i)
-        if (!ReadFace(stream, model, &model->faces[i]))
-            return false;
-    return true;
+        if ((fault = ReadFace(stream, model, &model->faces[i])))
+            return fault;
+    return nullptr;
 }
 
 }  // namespace
 
-Model* ReadModel(FILE* stream)
+const char* const MODEL_FILE_AT_END = "the file ends before a model";
+
+Model* ReadModel(FILE* stream, const char** fault)
 {
+    const char* ignored;
+    const char** why = fault ? fault : &ignored;
+    *why = nullptr;
+    // A stream at its end holds no further model, which is told apart from one that ends inside a model.
+    int first = std::fgetc(stream);
+    if (first == EOF) {
+        *why = std::ferror(stream) ? ShortRead(stream) : MODEL_FILE_AT_END;
+        return nullptr;
+    }
+    std::ungetc(first, stream);
     int32_t vertexCount;
-    if (!ReadInt16(stream, &vertexCount))
+    if ((*why = ReadInt16(stream, &vertexCount)))
         return nullptr;
     Model* model = new (std::nothrow) Model();
-    if (model == nullptr)
+    if (model == nullptr) {
+        *why = NO_MEMORY;
         return nullptr;
-    if (!ReadBody(stream, model, vertexCount)) {
+    }
+    if ((*why = ReadBody(stream, model, vertexCount))) {
         FreeModel(model);
         return nullptr;
     }
@@ -100,10 +137,15 @@ Model* ReadModel(FILE* stream)
 Model* LoadModel(const char* fileName)
 {
     FILE* stream = std::fopen(fileName, "rb");
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        RecordFailure("cannot read model", fileName, std::strerror(errno));
         return nullptr;
-    Model* model = ReadModel(stream);
+    }
+    const char* fault;
+    Model* model = ReadModel(stream, &fault);
     std::fclose(stream);
+    if (model == nullptr)
+        RecordFailure("cannot read model", fileName, fault);
     return model;
 }
 

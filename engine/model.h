@@ -43,8 +43,12 @@ struct Model {
     float fade;
 };
 
-// Reads one model at the stream's position; none at the end of the stream or for a malformed model.
-Model* ReadModel(FILE* stream);
+// Reads one model at the stream's position; none at the end of the stream or for a malformed model, and then, when
+// fault is given, *fault says why: MODEL_FILE_AT_END when the stream was at its end, else "the file ends inside a
+// model", "a negative face count", the stream's error and so on.
+extern const char* const MODEL_FILE_AT_END;
+Model* ReadModel(FILE* stream, const char** fault = nullptr);
+// Reads the first model of a file. When it gives none it records the failure, naming the file and why.
 Model* LoadModel(const char* fileName);
 void PrepareModel(Model* model);
 void FreeModel(Model* model);

@@ -22,6 +22,8 @@ int32_t f11WasDown;
 int32_t framePacing = 1;
 
 static constexpr uint32_t FRAME_MILLISECONDS = 33;
+// The last milliseconds of a frame are spun out on the tick count rather than slept: a sleep may end late.
+static constexpr uint32_t SPIN_MILLISECONDS = 2;
 static constexpr double SHOT_TREE_RANGE_SQUARED = 4.8;
 static constexpr float NOSE_OFFSET = 2.0f;
 static constexpr double TREE_LANE_SQUARED = 1.69;
@@ -179,7 +181,11 @@ void GameFrame()
     if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0) StepLightSettings();
     f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
-    // Spin out the rest of the frame; the unsigned difference survives the tick count wrapping.
-    while (framePacing && PlatGetTickCount() - start < FRAME_MILLISECONDS) {
+    // Wait out the rest of the frame: sleep through most of it, then spin on the tick count, so that the next frame
+    // begins at the first tick 33 ms after this one began. An unpaced frame (a timed demo) does not wait. The unsigned difference survives the count wrapping.
+    uint32_t elapsed;
+    while (framePacing && (elapsed = PlatGetTickCount() - start) < FRAME_MILLISECONDS) {
+        if (FRAME_MILLISECONDS - elapsed > SPIN_MILLISECONDS)
+            PlatSleep(FRAME_MILLISECONDS - elapsed - SPIN_MILLISECONDS);
     }
 }

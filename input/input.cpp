@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/input.h"
 #include "platform/system.h"
 
@@ -17,36 +18,55 @@ static_assert(sizeof(MouseState) == 16, "the mouse snapshot is three axes and fo
 
 static const uint32_t INPUT_VERSION = 0x0500;
 static const uint32_t SHARED_BACKGROUND = PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND;
+static const char* const NO_INPUT = "cannot open the input devices";
 
 // Creates one device and makes it ready for polling: background, shared with other programs, standard format.
 // The acquisition is left to the caller, whose result decides.
 // Returns 0 on success, 1 on failure (the device, once created, stays in *device for ReleaseInput).
 static int OpenDevice(int kind, int format, PlatInputDevice** device)
 {
+    const char* name = kind == PLAT_DEVICE_KEYBOARD ? "keyboard" : "mouse";
     *device = PlatCreateInputDevice(directInput, kind);
-    if (*device == nullptr)
+    if (*device == nullptr) {
+        RecordFailure(NO_INPUT, name, "the device cannot be created");
         return 1;
+    }
     // No window exists yet at start-up; background access needs none.
-    if (PlatSetCooperativeLevel(*device, nullptr, SHARED_BACKGROUND) < 0)
+    if (PlatSetCooperativeLevel(*device, nullptr, SHARED_BACKGROUND) < 0) {
+        RecordFailure(NO_INPUT, name, "shared background access was refused");
         return 1;
-    if (PlatSetDataFormat(*device, format) < 0)
+    }
+    if (PlatSetDataFormat(*device, format) < 0) {
+        RecordFailure(NO_INPUT, name, "its data format was refused");
         return 1;
+    }
     return 0;
+}
+
+// Acquires an opened device; returns 0 on success, 1 on failure.
+static int AcquireDevice(PlatInputDevice* device, const char* name)
+{
+    if (PlatAcquire(device) >= 0)
+        return 0;
+    RecordFailure(NO_INPUT, name, "the device cannot be acquired");
+    return 1;
 }
 
 int InitInput(PlatInstance* instance)
 {
     PlatAtExit(ReleaseInput);
     directInput = PlatCreateInputSystem(instance, INPUT_VERSION);
-    if (directInput == nullptr)
+    if (directInput == nullptr) {
+        RecordFailure(NO_INPUT, nullptr, "the input system cannot be created");
         return 1;
+    }
     if (OpenDevice(PLAT_DEVICE_KEYBOARD, PLAT_FORMAT_KEYBOARD, &keyboardDevice) != 0)
         return 1;
-    if (PlatAcquire(keyboardDevice) < 0)
+    if (AcquireDevice(keyboardDevice, "keyboard") != 0)
         return 1;
     if (OpenDevice(PLAT_DEVICE_MOUSE, PLAT_FORMAT_MOUSE, &mouseDevice) != 0)
         return 1;
-    if (PlatAcquire(mouseDevice) < 0)
+    if (AcquireDevice(mouseDevice, "mouse") != 0)
         return 1;
     return 0;
 }

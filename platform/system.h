@@ -1,8 +1,9 @@
-// Platform contract, system services: process exit, the millisecond clock, the library probe, the message box,
-// file replacement and the folders the game's files live in.
+// Platform contract, system services: process exit, the millisecond clock and sleep, the library probe, the
+// message box, the folders the game's files live in and durable files.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct PlatLibrary;
@@ -19,10 +20,9 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
-
-// Gives the file `from` the name `to` in one step, replacing the file of that name if there is one.
-// Returns 0 on success; on failure errno says why, and the file `to` is as it was.
-int PlatReplaceFile(const char* from, const char* to);
+// Suspends the calling thread for at least this many milliseconds of the tick count's clock; it may wake later
+// when the system is busy.
+void PlatSleep(uint32_t milliseconds);
 
 // Folders. Paths are returned without a trailing separator; "/" joins a file name to them on every system.
 // The folder that holds the running program; empty when the system does not say.
@@ -37,3 +37,10 @@ int PlatFolderWritable(const char* folder);
 // Creates the folder and any missing parents, open to this user alone where the system has such modes.
 // Returns 0 when the folder exists afterwards.
 int PlatCreatePrivateFolder(const char* folder);
+
+// Durable files.
+// Flushes a stream and has the system write its data through to the disk. Returns 0, or the error number.
+int PlatSyncFile(FILE* file);
+// Renames a file over another, replacing it where it exists, and has the system write the change of names through
+// to the disk. Returns 0, or the error number (nothing is renamed then).
+int PlatReplaceFile(const char* from, const char* to);

@@ -1,6 +1,8 @@
 // Platform contract, windows and messages: the one window of the game, its procedure and the message queue.
 #pragma once
 
+#include <cstdint>
+
 struct PlatInstance;
 struct PlatWindow;
 
@@ -26,6 +28,10 @@ typedef long (*PlatWindowProc)(PlatWindow* window, const PlatMessage* message);
 
 // Takes the next message of the thread's queue, removing it. Returns 1 when one was taken, 0 when the queue was empty.
 int PlatPeekMessage(PlatMessage* out);
+// Waits until a message is waiting or the time is up, and takes none; returns at once when one is waiting already.
+// The window system's messages end the wait as they come; a request from another start of the game is seen only
+// once the time is up, so a caller that waits again and again keeps the time short.
+void PlatWaitMessage(uint32_t timeoutMilliseconds);
 // Translates a taken message (key messages to characters; nothing else changes).
 void PlatTranslateMessage(const PlatMessage* message);
 // Hands a message to the window procedure of its window's class; returns the procedure's result (0 for a message with no window).

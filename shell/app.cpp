@@ -15,6 +15,20 @@
 PlatInstance* appInstance;
 int showCommand;
 
+// Set when the frame loop starts: from then on the data files are to be saved, once.
+static bool unsaved;
+
+void SaveUnsavedGameData()
+{
+    if (!unsaved)
+        return;
+    unsaved = false;
+    SaveGameData();
+}
+
+// How long a pass of a minimised game waits for a message before it looks again.
+static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
+
 int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 {
     appInstance = moduleInstance;
@@ -39,8 +53,10 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
 
     // One frame and at most one message per pass; no frame while the window is minimised.
     bool running = true;
+    unsaved = true;
     while (running) {
-        if (PlatGetWindowShowState(gameWindow) != PLAT_SW_MINIMIZE && DemoPassBegins()) {
+        const bool minimised = PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE;
+        if (!minimised && DemoPassBegins()) {
             screenRoutine();
             DemoPassEnds();
         }
@@ -50,9 +66,12 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
                 running = false;
             PlatTranslateMessage(&message);
             PlatDispatchMessage(&message);
+        } else if (minimised) {
+            // Nothing to draw and nothing to handle: wait for a message rather than turn the loop in vain.
+            PlatWaitMessage(MINIMISED_WAIT_MILLISECONDS);
         }
     }
     CloseDemo();
-    SaveGameData();
+    SaveUnsavedGameData();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "shell/data.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,12 @@ const char* const HIGHSCORE_FILE = "highscore.dat";
 const char* const SETTINGS_FILE = "settings.dat";
 constexpr float DEFAULT_AMBIENT = 0.1f;
 constexpr float DEFAULT_FADE = 20.0f;
+
+// Why a data file that exists could not be read at start-up; empty when it was read, is missing or is short. Such a
+// file is not replaced at the end: the game ran without its values, and what it holds is kept for when it can be
+// read again.
+char highscoreUnread[128];
+char settingsUnread[128];
 
 // Reads one little-endian 4-byte item. Returns 1 when all four bytes were there.
 int ReadWord(FILE* file, uint32_t* out)
@@ -59,34 +66,70 @@ float BitsFloat(uint32_t bits)
     return value;
 }
 
+// A setting as read, or its default when the file holds no number there (NaN or an infinity): such a value would
+// spread through the lighting or the fade and leave nothing drawn. Finite values are kept, however odd.
+float SettingOr(uint32_t bits, float fallback)
+{
+    float value = BitsFloat(bits);
+    return std::isfinite(value) ? value : fallback;
+}
+
 // Replaces a file as a whole: the bytes go to a file beside it, which is renamed over the old one only once it
-// is completely written. An interrupted or failed save leaves the old file as it was.
-// Returns 0, or the error number of the step that failed.
-int ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
+// is completely written and on the disk; the folder is synced after the rename. An interrupted or failed save,
+// or a crash of the system, leaves the old file or the new one. Returns none when the file was replaced, else why
+// not.
+const char* ReplaceFile(const char* name, const unsigned char* bytes, size_t count)
 {
     std::string temporary = std::string(name) + ".tmp";
     errno = 0;
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
-        return errno ? errno : EIO;
-    bool written = std::fwrite(bytes, 1, count, file) == count;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || PlatReplaceFile(temporary.c_str(), name) != 0) {
-        int error = errno ? errno : EIO;
-        std::remove(temporary.c_str());
-        return error;
-    }
-    return 0;
+        return std::strerror(errno);
+    int error = 0;
+    if (std::fwrite(bytes, 1, count, file) != count)
+        error = errno != 0 ? errno : EIO;
+    if (error == 0)
+        error = PlatSyncFile(file);
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        error = PlatReplaceFile(temporary.c_str(), name);
+    if (error == 0)
+        return nullptr;
+    std::remove(temporary.c_str());
+    return std::strerror(error);
 }
 
-// Saves one data file into the save folder; a save that fails is reported, and the old file stays as it was.
-void SaveFile(const char* name, const unsigned char* bytes, size_t count)
+// Opens a data file for reading. None when it is missing, or when it cannot be opened, and then unread says why.
+FILE* OpenDataFile(const char* name, char* unread, size_t size)
 {
-    std::string path = SavePath(name);
-    int error = ReplaceFile(path.c_str(), bytes, count);
-    if (error != 0)
-        RecordFailure("cannot save", path.c_str(), std::strerror(error));
+    unread[0] = '\0';
+    FILE* file = std::fopen(name, "rb");
+    // A file that is not there, or a folder on its way that is not there, is missing rather than unreadable.
+    if (!file && errno != ENOENT && errno != ENOTDIR)
+        std::snprintf(unread, size, "%s", std::strerror(errno));
+    return file;
+}
+
+// After a read of a data file came short: when the file's own error is why, unread says so.
+void NoteReadError(FILE* file, char* unread, size_t size)
+{
+    if (std::ferror(file))
+        std::snprintf(unread, size, "%s", errno != 0 ? std::strerror(errno) : "a read error");
+}
+
+// Saves one data file, unless it could not be read at start-up. Either is recorded for the entry to report; the
+// game ends as it would.
+void SaveFile(const char* name, const unsigned char* bytes, size_t count, const char* unread)
+{
+    const std::string path = SavePath(name);
+    if (unread[0] != '\0') {
+        char reason[192];
+        std::snprintf(reason, sizeof reason, "it could not be read at start-up: %s", unread);
+        RecordFailure("not saving", path.c_str(), reason);
+    } else if (const char* fault = ReplaceFile(path.c_str(), bytes, count)) {
+        RecordFailure("cannot save", path.c_str(), fault);
+    }
 }
 
 // Loads one model and prepares it. Returns none when the file is missing or malformed.
@@ -156,21 +199,24 @@ int LoadGameData()
 
     uint32_t word;
     highScore = 0;
-    if (FILE* file = std::fopen(SavePath(HIGHSCORE_FILE).c_str(), "rb")) {
+    if (FILE* file = OpenDataFile(SavePath(HIGHSCORE_FILE).c_str(), highscoreUnread, sizeof highscoreUnread)) {
         if (ReadWord(file, &word))
             highScore = static_cast<int32_t>(word);
+        else
+            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
         std::fclose(file);
     }
 
     // Each setting falls back to its default on its own.
     ambientLevel = DEFAULT_AMBIENT;
     fadeDistance = DEFAULT_FADE;
-    if (FILE* file = std::fopen(SavePath(SETTINGS_FILE).c_str(), "rb")) {
+    if (FILE* file = OpenDataFile(SavePath(SETTINGS_FILE).c_str(), settingsUnread, sizeof settingsUnread)) {
         if (ReadWord(file, &word)) {
-            ambientLevel = BitsFloat(word);
+            ambientLevel = SettingOr(word, DEFAULT_AMBIENT);
             if (ReadWord(file, &word))
-                fadeDistance = BitsFloat(word);
+                fadeDistance = SettingOr(word, DEFAULT_FADE);
         }
+        NoteReadError(file, settingsUnread, sizeof settingsUnread);
         std::fclose(file);
     }
     SetFadeDistance(fadeDistance);
@@ -183,12 +229,12 @@ void SaveGameData()
         PrepareSaveFolder();
         unsigned char score[4];
         PutWord(score, static_cast<uint32_t>(highScore));
-        SaveFile(HIGHSCORE_FILE, score, sizeof score);
+        SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
 
         unsigned char settings[8];
         PutWord(settings, FloatBits(ambientLevel));
         PutWord(settings + 4, FloatBits(fadeDistance));
-        SaveFile(SETTINGS_FILE, settings, sizeof settings);
+        SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
     }
 
     FreeModel(treeModel);

@@ -3,8 +3,11 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 #include "engine/backend.h"
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "platform/glcontext.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -26,6 +29,8 @@ const char* const NOTE_3DFX =
     "It seems you have a 3dfx card.\n\nInstalling the correct OpenGL drivers would probably lead to a great speed "
     "improvement. See the readme file for more information.";
 const char* const NOTE_CAPTION = "Thought";
+
+const char* const NO_CONTEXT = "cannot create the OpenGL context";
 
 }  // namespace
 
@@ -96,6 +101,9 @@ int SetDisplayMode(int32_t width, int32_t height)
     if (PlatChangeDisplayMode(&mode) == 0)
         return 0;
     RestoreDisplayMode();
+    char size[48];
+    std::snprintf(size, sizeof size, "%dx%d, %d bits", displayWidth, displayHeight, displayBits);
+    RecordFailure("cannot set the display mode", size, "the display refused every request");
     return 255;
 }
 
@@ -110,13 +118,17 @@ int CreateGameWindow()
     PlatWindow* running = PlatFindWindow(WINDOW_NAME, WINDOW_NAME);
     if (running) {
         PlatSetForegroundWindow(running);
+        RecordFailure("already running", nullptr, "brought the running game forward");
         return 0;
     }
-    if (PlatRegisterWindowClass(appInstance, WINDOW_NAME, WindowProc) != 0)
+    if (PlatRegisterWindowClass(appInstance, WINDOW_NAME, WindowProc) != 0) {
+        RecordFailure("cannot create the window", WINDOW_NAME, "its class cannot be registered");
         return 255;
+    }
     PlatWindow* window = PlatCreateWindow(appInstance, WINDOW_NAME, WINDOW_NAME, displayWidth, displayHeight);
     if (!window) {
         RestoreDisplayMode();
+        RecordFailure("cannot create the window", WINDOW_NAME, "the window system refused it");
         return 255;
     }
     gameWindow = window;
@@ -128,22 +140,27 @@ int CreateGLContext()
     deviceContext = PlatGetDeviceContext(gameWindow);
     if (!deviceContext) {
         RestoreDisplayMode();
+        RecordFailure(NO_CONTEXT, WINDOW_NAME, "the window has no device context");
         return 255;
     }
     const PlatPixelFormat request = {1, 24, 32, 0};
     int format = PlatChoosePixelFormat(deviceContext, &request);
     if (format == 0) {
         RestoreDisplayMode();
+        RecordFailure(NO_CONTEXT, WINDOW_NAME, "no pixel format fits");
         return 255;
     }
     if (PlatSetPixelFormat(deviceContext, format) != 0) {
         RestoreDisplayMode();
+        RecordFailure(NO_CONTEXT, WINDOW_NAME, "the pixel format cannot be set");
         return 255;
     }
     glContext = PlatCreateGLContext(deviceContext);
     if (!glContext || PlatMakeCurrent(deviceContext, glContext) != 0) {
         RestoreDisplayMode();
         ReleaseGLContext();
+        RecordFailure(NO_CONTEXT, WINDOW_NAME,
+                      glContext ? "the context cannot be made current" : "the context cannot be created");
         return 255;
     }
     glEnable(GL_DEPTH_TEST);

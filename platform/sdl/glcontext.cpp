@@ -5,6 +5,7 @@
 
 #include "platform/sdl/window.h"
 
+#include "platform/failure.h"
 #include "platform/glcontext.h"
 #include "platform/window.h"
 
@@ -52,8 +53,10 @@ PlatGLContext* PlatCreateGLContext(PlatDeviceContext* dc)
     if (!dc || dc->pixelFormat != WINDOW_FORMAT)
         return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(dc->window->sdl);
-    if (!context)
+    if (!context) {
+        RecordFailure("cannot create the OpenGL context", dc->window->title.c_str(), SDL_GetError());
         return nullptr;
+    }
     // Wait for the vertical refresh where the system offers it; where it does not, the game paces itself.
     SDL_GL_SetSwapInterval(1);
     return static_cast<PlatGLContext*>(context);

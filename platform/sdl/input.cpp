@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -111,8 +112,10 @@ static uint32_t FormatBytes(int format)
 PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t)
 {
     // The devices read SDL's keyboard and mouse state, which needs its video subsystem.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        RecordFailure("cannot open the input devices", nullptr, "SDL's video subsystem is not running");
         return nullptr;
+    }
     return new PlatInputSystem{};
 }
 

@@ -2,15 +2,11 @@
 #include "platform/sdl/window.h"
 
 #include "platform/display.h"
+#include "platform/failure.h"
+#include "platform/sdl/instance.h"
 #include "platform/window.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <csignal>
 #include <deque>
 #include <vector>
 
@@ -26,7 +22,14 @@ struct WindowClass {
     PlatWindowProc windowProc;
 };
 
-std::deque<PlatMessage> queue;
+// The queue, with a mark on the one request to come forward that may wait in it.
+struct Queued {
+    PlatMessage message;
+    bool forwardRequest;
+};
+
+std::deque<Queued> queue;
+bool forwardRequestQueued = false;
 std::vector<WindowClass> classes;
 std::vector<PlatWindow*> windows;
 
@@ -40,37 +43,12 @@ bool modeSet = false;
 // An ordinary resizable window instead of one covering the display.
 bool windowed = false;
 
-// One running instance per user, window class and title, and display. The claim is an abstract local socket:
-// the system drops it when the process ends, however it ends, and the running instance reads requests on it.
-sockaddr_un InstanceAddress(const std::string& className, const std::string& title, socklen_t* length)
-{
-    const char* display = std::getenv("DISPLAY");
-    std::string name = "vollenbrak3d/" + className + "/" + title + "/" + std::to_string(getuid()) + "/" +
-                       (display ? display : SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    size_t bytes = name.size() < sizeof address.sun_path - 1 ? name.size() : sizeof address.sun_path - 1;
-    std::memcpy(address.sun_path + 1, name.data(), bytes);  // sun_path[0] = 0: the abstract namespace
-    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes);
-    return address;
-}
+// Set by the SIGHUP handler; the queue turns it into the request to end.
+volatile sig_atomic_t hungUp = 0;
 
-// Binds the instance's name. Returns the socket, or -1 with errno EADDRINUSE when another instance holds it.
-int ClaimInstance(const std::string& className, const std::string& title)
+void OnHangUp(int)
 {
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    socklen_t length;
-    sockaddr_un address = InstanceAddress(className, title, &length);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    hungUp = 1;
 }
 
 PlatWindow* WindowOfId(Uint32 id)
@@ -89,7 +67,17 @@ void Post(int kind, PlatWindow* window, int activating)
     message.activating = activating;
     message.otherWindow = nullptr;
     message.exitCode = 0;
-    queue.push_back(message);
+    queue.push_back({message, false});
+}
+
+// Every window of ours is closed by the system: the game's window procedure then ends the game.
+void CloseWindows()
+{
+    for (PlatWindow* window : windows)
+        if (!window->destroyed) {
+            window->destroyed = 1;
+            Post(PLAT_MSG_DESTROY, window, 0);
+        }
 }
 
 // Relative mouse mode while a window of ours is on screen, so that steering never stops at a screen edge.
@@ -141,18 +129,20 @@ void TakeSystemEvents()
             }
         } else if (event.type == SDL_QUIT) {
             // The system asks the program to end (its last window closed, or a termination signal).
-            for (PlatWindow* window : windows)
-                if (!window->destroyed) {
-                    window->destroyed = 1;
-                    Post(PLAT_MSG_DESTROY, window, 0);
-                }
+            CloseWindows();
         }
     }
-    // A second start asks the running instance to come forward: that activates our window.
-    if (instanceSocket >= 0 && !windows.empty()) {
-        char request[16];
-        while (recv(instanceSocket, request, sizeof request, 0) >= 0)
-            Post(PLAT_MSG_ACTIVATE, windows.front(), 1);
+    // A hang-up waits, like SDL's quit event, until there is a window to close.
+    if (hungUp && !windows.empty()) {
+        hungUp = 0;
+        CloseWindows();
+    }
+    // A second start asks the running instance to come forward: that activates our window. Requests coalesce:
+    // while one waits in the queue, more add nothing.
+    if (instanceSocket >= 0 && !windows.empty() && TakeForwardRequests(instanceSocket) && !forwardRequestQueued) {
+        Post(PLAT_MSG_ACTIVATE, windows.front(), 1);
+        queue.back().forwardRequest = true;
+        forwardRequestQueued = true;
     }
 }
 
@@ -180,6 +170,15 @@ std::vector<PlatDisplayMode> OfferedModes()
     return modes;
 }
 
+// Whether the window lies on the screen's exact rectangle, where the window system shows it now.
+bool CoversScreen(SDL_Window* window, const SDL_Rect& screen)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    return x == screen.x && y == screen.y && width == screen.w && height == screen.h;
+}
+
 SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, int windowHeight)
 {
     SDL_GL_ResetAttributes();
@@ -190,28 +189,51 @@ SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, i
     if (windowed)
         return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    int width = PICTURE_WIDTH;
-    int height = PICTURE_HEIGHT;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        width = desktop.w;
-        height = desktop.h;
-    }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                   SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
-    return SDL_CreateWindow(title, 0, 0, width, height, flags);
+    SDL_Rect screen = {0, 0, static_cast<int>(PICTURE_WIDTH), static_cast<int>(PICTURE_HEIGHT)};
+    SDL_GetDisplayBounds(0, &screen);
+    // A borderless window the size of the screen, at its corner. Asking for full screen as well would make SDL
+    // wait up to 100 ms, now and again at exit, for a window manager to change a window that needs no change,
+    // so full screen is asked for only when the window does not cover the screen as it is shown.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h, flags);
+    if (window && !CoversScreen(window, screen))
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return window;
 }
 
 }  // namespace
+
+void PlatSdlWatchHangUp()
+{
+    struct sigaction current;
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 int PlatPeekMessage(PlatMessage* out)
 {
     TakeSystemEvents();
     if (queue.empty())
         return 0;
-    *out = queue.front();
+    *out = queue.front().message;
+    if (queue.front().forwardRequest)
+        forwardRequestQueued = false;
     queue.pop_front();
     return 1;
+}
+
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    if (!queue.empty())
+        return;
+    // SDL leaves the event that ends the wait on its own queue, for the next PlatPeekMessage. It does not watch the
+    // instance socket: a request there is read by the first peek after the time is up.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMilliseconds));
 }
 
 void PlatTranslateMessage(const PlatMessage*)
@@ -236,7 +258,7 @@ long PlatDefaultWindowProc(PlatWindow*, const PlatMessage*)
 void PlatPostQuitMessage(int exitCode)
 {
     Post(PLAT_MSG_QUIT, nullptr, 0);
-    queue.back().exitCode = exitCode;
+    queue.back().message.exitCode = exitCode;
 }
 
 void PlatSetWindowed(int on)
@@ -249,14 +271,7 @@ PlatWindow* PlatFindWindow(const char* className, const char* title)
     for (PlatWindow* window : windows)
         if (window->className == className && window->title == title)
             return window;
-    if (instanceSocket >= 0)
-        return nullptr;
-    int fd = ClaimInstance(className, title);
-    if (fd >= 0) {
-        close(fd);
-        return nullptr;
-    }
-    if (errno != EADDRINUSE)
+    if (instanceSocket >= 0 || !InstanceClaimed(className, title))
         return nullptr;
     otherInstance.className = className;
     otherInstance.title = title;
@@ -301,8 +316,9 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
             break;
     }
     if (!sdl) {
+        RecordFailure("cannot create the window", title, SDL_GetError());
         if (claimed) {
-            close(instanceSocket);
+            ReleaseInstance(instanceSocket);
             instanceSocket = -1;
         }
         return nullptr;
@@ -356,14 +372,7 @@ void PlatSetForegroundWindow(PlatWindow* window)
         SDL_RaiseWindow(window->sdl);
         return;
     }
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    socklen_t length;
-    sockaddr_un address = InstanceAddress(window->className, window->title, &length);
-    static const char request[] = "forward";
-    sendto(fd, request, sizeof request, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), length);
-    close(fd);
+    SendForwardRequest(window->className, window->title);
 }
 
 void PlatSetFocus(PlatWindow* window)

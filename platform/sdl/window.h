@@ -16,6 +16,10 @@ struct PlatDeviceContext {
     int pixelFormat;  // 0 until PlatSetPixelFormat
 };
 
+// Makes SIGHUP ask the game to end as SDL makes SIGTERM and SIGINT do (the windows are closed, the game saves and
+// ends with 0). A hang-up that the program was started to ignore stays ignored. Called once SDL has started.
+void PlatSdlWatchHangUp();
+
 struct PlatWindow {
     SDL_Window* sdl;  // none for the window of another running instance
     PlatWindowProc windowProc;

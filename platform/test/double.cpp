@@ -1,6 +1,8 @@
 // The double's shared parts: the call log, the process-exit registry, the fake clock and the scripted folders.
 #include "platform/test/double.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +15,7 @@ std::vector<void (*)()> exitRoutines;
 uint32_t tickNow;
 uint32_t tickStep;
 FolderScript folders;
+int syncFileError;
 
 void Record(const std::string& line) { calls.push_back(line); }
 
@@ -41,6 +44,7 @@ void ResetCore()
     tickNow = 0;
     tickStep = 0;
     folders = FolderScript();
+    syncFileError = 0;
 }
 
 }  // namespace dbl
@@ -82,4 +86,31 @@ int PlatCreatePrivateFolder(const char* folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return std::filesystem::is_directory(folder, error) ? 0 : 1;
+}
+
+// The files are real: the shell's tests read what was saved. Only the order of the calls and a failing sync are
+// the double's own.
+int PlatSyncFile(FILE* file)
+{
+    dbl::Record("SyncFile");
+    if (std::fflush(file) != 0)
+        return errno;
+    return dbl::syncFileError;
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    dbl::Record(std::string("ReplaceFile ") + from + " " + to);
+    // The C library's rename replaces a file on POSIX systems only; this one does on Windows as well.
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (!error)
+        return 0;
+    return error.category() == std::generic_category() ? error.value() : EIO;
+}
+
+void PlatSleep(uint32_t milliseconds)
+{
+    dbl::Record("Sleep " + std::to_string(milliseconds) + " at " + std::to_string(dbl::tickNow));
+    dbl::tickNow += milliseconds;
 }

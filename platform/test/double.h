@@ -20,7 +20,8 @@ extern std::vector<void (*)()> exitRoutines;
 // Runs the registered routines last-registered-first, as the process exit does, and forgets them.
 void RunAtExit();
 
-// The fake clock read by PlatGetTickCount. Each read returns now and then adds step.
+// The fake clock read by PlatGetTickCount. Each read returns now and then adds step. PlatSleep records
+// "Sleep <milliseconds> at <now>" and moves now on by exactly the milliseconds asked for.
 extern uint32_t tickNow;
 extern uint32_t tickStep;
 
@@ -34,7 +35,11 @@ struct FolderScript {
 };
 extern FolderScript folders;
 
-// Clears the call log, the exit registry, the clock and the folder script.
+
+// The error number that PlatSyncFile gives (0: it succeeds).
+extern int syncFileError;
+
+// Clears the call log, the exit registry, the clock, the folder script and the file error.
 void ResetCore();
 
 }  // namespace dbl

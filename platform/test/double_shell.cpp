@@ -1,11 +1,8 @@
 // The double's window system: scripted message queue, windows, display modes, GL context and system services.
 #include "platform/test/double_shell.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "platform/test/double.h"
 #include "platform/display.h"
@@ -143,6 +140,17 @@ int PlatPeekMessage(PlatMessage* out)
     shell.messages.pop_front();
     dbl::Record(std::string("PeekMessage ") + dbl::KindName(out->kind));
     return 1;
+}
+
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    dbl::Record("WaitMessage " + std::to_string(timeoutMilliseconds));
+    if (!shell.messages.empty())
+        return;
+    if (shell.onWait)
+        shell.onWait();
+    if (shell.messages.empty())
+        dbl::tickNow += timeoutMilliseconds;
 }
 
 void PlatTranslateMessage(const PlatMessage* message)
@@ -354,19 +362,4 @@ void PlatMessageBox(const char* text, const char* caption)
 {
     dbl::Record(std::string("MessageBox ") + caption);
     shell.messageBoxes.push_back(std::string(caption) + "|" + text);
-}
-
-int PlatReplaceFile(const char* from, const char* to)
-{
-    dbl::Record(std::string("ReplaceFile ") + from + " " + to);
-    if (shell.replaceFileFails) {
-        errno = EIO;
-        return 1;
-    }
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error)
-        return 0;
-    errno = error.category() == std::generic_category() ? error.value() : EIO;
-    return 1;
 }

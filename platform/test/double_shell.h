@@ -16,6 +16,9 @@ namespace dbl {
 struct ShellScript {
     // The thread's message queue; PlatPeekMessage takes from the front, PlatPostQuitMessage adds at the back.
     std::deque<PlatMessage> messages;
+    // Runs inside each PlatWaitMessage that finds the queue empty, as messages arriving during the wait; when the
+    // queue is still empty afterwards, the wait's whole time passes on the fake clock.
+    std::function<void()> onWait;
 
     // The modes the display lists, in enumeration order.
     std::vector<PlatDisplayMode> modes;
@@ -44,7 +47,6 @@ struct ShellScript {
     bool genericRenderer;  // PlatIsGenericRenderer
     std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")
     std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
-    bool replaceFileFails;  // PlatReplaceFile refuses and leaves both files; otherwise it renames on the disk
     int cursorShown;  // the display count of the cursor; shown while it is 0 or more
     int viewport[4];  // what PlatGetPictureViewport gives
     int swaps;

@@ -1,4 +1,5 @@
-// The program's entry on Windows: reads the command line, readies the Win32 layer and runs the game.
+// The program's entry on Windows: reads the command line, readies the Win32 layer, runs the game and says why it
+// stopped.
 #include <cstdio>
 
 #include "platform/failure.h"
@@ -10,6 +11,21 @@
 // A window program: no console opens with it. What it has to say (the answers to -h and -v, a bad command line,
 // a demo's timing, why it stopped) goes to the standard streams, or to the console of the command prompt it was
 // started from.
+
+// The one line on stderr: the failure the failing step recorded, or what went wrong with the save at the end
+// (the exit code stays as it is). A failed start that recorded nothing still gets a line.
+static int Report(int exitCode)
+{
+    if (FailureLine()[0] == '\0' && exitCode == 0)
+        return exitCode;
+    PlatWin32ConnectStreams();
+    if (FailureLine()[0] != '\0')
+        std::fprintf(stderr, "%s\n", FailureLine());
+    else
+        std::fprintf(stderr, "vollenbrak3d: start-up failed: exit code %d\n", exitCode);
+    return exitCode;
+}
+
 int main(int argc, char* argv[])
 {
     Options options;
@@ -18,17 +34,13 @@ int main(int argc, char* argv[])
         PlatWin32ConnectStreams();
         return AnswerOptions(action, &options, stdout, stderr);
     }
-    int code = 1;
-    if (PlatWin32Init() == 0 && ApplyOptions(&options) == 0)
-        code = GameMain(PlatWin32ModuleInstance(), nullptr, "", PlatWin32ShowCommand());
+    PlatWin32OnEndOfSession(SaveUnsavedGameData);
+    if (PlatWin32Init() != 0 || ApplyOptions(&options) != 0)
+        return Report(1);
+    int code = GameMain(PlatWin32ModuleInstance(), nullptr, "", PlatWin32ShowCommand());
     if (code == 0 && (options.demoMode == DEMO_TIMEDEMO || options.demoMode == DEMO_RECORD)) {
         PlatWin32ConnectStreams();
         std::printf("%s\n", DemoLine().c_str());
     }
-    // Why it stopped, or why a save failed at a normal end.
-    if (FailureLine()[0] != '\0') {
-        PlatWin32ConnectStreams();
-        std::fprintf(stderr, "%s\n", FailureLine());
-    }
-    return code;
+    return Report(code);
 }

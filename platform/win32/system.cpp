@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <io.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,11 @@ uint32_t PlatGetTickCount()
     return static_cast<uint32_t>(timeGetTime());
 }
 
+void PlatSleep(uint32_t milliseconds)
+{
+    Sleep(milliseconds);
+}
+
 PlatLibrary* PlatLoadLibrary(const char* name)
 {
     return reinterpret_cast<PlatLibrary*>(LoadLibraryA(name));
@@ -115,28 +122,40 @@ void PlatMessageBox(const char* text, const char* caption)
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
-int PlatReplaceFile(const char* from, const char* to)
+// The C library's error number for a system error code.
+static int ErrorNumber(DWORD code)
 {
-    // The C library's rename refuses to replace an existing file on Windows; this move does it in one step.
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    switch (GetLastError()) {
+    switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        errno = ENOENT;
-        break;
+        return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        errno = EACCES;
-        break;
+        return EACCES;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
+        return ENOSPC;
     default:
-        errno = EIO;
-        break;
+        return EIO;
     }
-    return 1;
+}
+
+int PlatSyncFile(FILE* file)
+{
+    if (std::fflush(file) != 0)
+        return errno != 0 ? errno : EIO;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
+        return ErrorNumber(GetLastError());
+    return 0;
+}
+
+int PlatReplaceFile(const char* from, const char* to)
+{
+    // The C library's rename refuses to replace an existing file on Windows; this move does it in one step, and
+    // returns once the change of names is on the disk.
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return ErrorNumber(GetLastError());
 }

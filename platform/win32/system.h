@@ -6,6 +6,9 @@
 // Readies the process: no system error boxes, the timer at its finest. Returns 0 on success. (The program's
 // manifest, packaging/windows/, asks for drawing at the display's real pixels.)
 int PlatWin32Init();
+// The routine that saves the game's data when the user's session ends while the game runs (log-off, shut-down):
+// the system ends the process right after, without the frame loop seeing another message.
+void PlatWin32OnEndOfSession(void (*save)());
 // The handle of the running program, which the entry point receives.
 PlatInstance* PlatWin32ModuleInstance();
 // The show command the program was started with, as the system hands it to a Windows program's entry point.

@@ -35,6 +35,10 @@ struct SentMessage {
 };
 SentMessage* innermost;
 
+// Saves the game's data when the user's session ends (log-off, shut-down): the system ends the process as soon as
+// the window has handled WM_ENDSESSION, before the frame loop could see a message.
+void (*saveAtEndOfSession)();
+
 // The message PlatPeekMessage took last, as the system gave it, for translation and dispatch.
 MSG lastTaken;
 PlatMessage lastTakenMessage;
@@ -107,6 +111,11 @@ LRESULT CALLBACK ClassProc(HWND hwnd, UINT id, WPARAM wParam, LPARAM lParam)
         window->hwnd = hwnd;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     }
+    if (id == WM_ENDSESSION && wParam && saveAtEndOfSession) {
+        void (*save)() = saveAtEndOfSession;
+        saveAtEndOfSession = nullptr;
+        save();
+    }
     auto* window = reinterpret_cast<PlatWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (window == nullptr || window->windowProc == nullptr)
         return DefWindowProcA(hwnd, id, wParam, lParam);
@@ -150,6 +159,11 @@ void ListModes()
 
 }  // namespace
 
+void PlatWin32OnEndOfSession(void (*save)())
+{
+    saveAtEndOfSession = save;
+}
+
 HWND Win32WindowHandle(PlatWindow* window)
 {
     return window ? window->hwnd : nullptr;
@@ -172,6 +186,12 @@ static bool IsLastTaken(const PlatMessage* message)
 {
     return haveTaken && message->kind == lastTakenMessage.kind && message->window == lastTakenMessage.window &&
            message->exitCode == lastTakenMessage.exitCode;
+}
+
+void PlatWaitMessage(uint32_t timeoutMilliseconds)
+{
+    // A message already in the queue, seen or not, ends the wait at once; sent messages are handled during it.
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void PlatTranslateMessage(const PlatMessage* message)

@@ -6,6 +6,7 @@
 
 #include "engine/clip.h"
 #include "engine/font.h"
+#include "platform/failure.h"
 #include "tests/engine/support.h"
 
 namespace {
@@ -68,24 +69,39 @@ TEST_F(FontTest, LoadingCounts)
     std::string many;
     for (int i = 0; i < MAX_GLYPHS + 1; ++i)
         many += one;
+    // A font that stops short of the table records why.
     struct Case {
         const char* name;
         std::string bytes;
         int count;
+        const char* reason;  // nullptr: nothing recorded
     } cases[] = {
-        {"empty file", "", 0},
-        {"three glyphs", one + one + one, 3},
-        {"more than the table holds", many, MAX_GLYPHS},
-        {"a glyph cut short after two good ones", one + one + one.substr(0, 20), 2},
+        {"empty file", "", 0, "it holds 0 glyphs, 62 needed"},
+        {"three glyphs", one + one + one, 3, "it holds 3 glyphs, 62 needed"},
+        {"exactly the table", many.substr(one.size()), MAX_GLYPHS, nullptr},
+        {"more than the table holds", many, MAX_GLYPHS, nullptr},
+        {"a glyph cut short after two good ones", one + one + one.substr(0, 20), 2,
+         "glyph 3: the file ends inside a model"},
+        {"a glyph with a negative face count", one + ModelBytes().I16(0).I16(-1).bytes, 1,
+         "glyph 2: a negative face count"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Load(c.bytes), c.count) << c.name;
+        ClearFailure();
+        std::string path = eng::WriteTempFile("alphabet.wfm", c.bytes);
+        EXPECT_EQ(LoadGlyphs(path.c_str(), table), c.count) << c.name;
+        EXPECT_EQ(std::string(FailureLine()),
+                  c.reason ? "vollenbrak3d: cannot read glyph file: " + path + ": " + c.reason : "")
+            << c.name;
+        std::remove(path.c_str());
         for (Instance& g : table) {
             FreeModel(g.model);
             g.model = nullptr;
         }
     }
+    ClearFailure();
     EXPECT_EQ(LoadGlyphs("/nonexistent/alphabet.wfm", table), 0);
+    EXPECT_STREQ(FailureLine(), "vollenbrak3d: cannot read glyph file: /nonexistent/alphabet.wfm: No such file or directory");
+    ClearFailure();
 }
 
 TEST_F(FontTest, CharacterMapping)

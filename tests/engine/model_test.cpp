@@ -1,10 +1,12 @@
 // Tests of the model reader, model preparation and release.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "engine/model.h"
+#include "platform/failure.h"
 #include "tests/engine/support.h"
 
 namespace {
@@ -51,31 +53,75 @@ TEST(ModelReader, ReadsFieldsAsStored)
 TEST(ModelReader, RejectsWhatWouldReadOrWriteOutOfBounds)
 {
     std::string good = TwoFaces().bytes;
+    const char* const ENDS = "the file ends inside a model";
+    const char* const CORNER = "a corner index outside the vertex list";
+    const char* const FEW = "a face of fewer than 3 corners";
     struct Case {
         const char* name;
         std::string bytes;
+        const char* fault;
     } cases[] = {
-        {"empty file", ""},
-        {"one byte", std::string(1, '\0')},
-        {"ends inside a vertex", good.substr(0, 2 + 12 * 2 + 5)},
-        {"ends before the face count", good.substr(0, 2 + 12 * 5)},
-        {"ends inside a face colour", good.substr(0, 4 + 12 * 5 + 6)},
-        {"ends inside the corner list", good.substr(0, good.size() - 1)},
-        {"negative vertex count", ModelBytes().I16(-1).I16(0).bytes},
-        {"negative face count", ModelBytes().I16(0).I16(-3).bytes},
+        {"empty file", "", MODEL_FILE_AT_END},
+        {"one byte", std::string(1, '\0'), ENDS},
+        {"ends inside a vertex", good.substr(0, 2 + 12 * 2 + 5), ENDS},
+        {"ends before the face count", good.substr(0, 2 + 12 * 5), ENDS},
+        {"ends inside a face colour", good.substr(0, 4 + 12 * 5 + 6), ENDS},
+        {"ends inside the corner list", good.substr(0, good.size() - 1), ENDS},
+        {"more vertices claimed than the file holds", ModelBytes().I16(32767).F32(1).F32(2).F32(3).bytes, ENDS},
+        {"negative vertex count", ModelBytes().I16(-1).I16(0).bytes, "a negative vertex count"},
+        {"negative face count", ModelBytes().I16(0).I16(-3).bytes, "a negative face count"},
         {"corner index past the last vertex", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                                  {{GREY, {0, 1, 3}}}).bytes},
+                                                                  {{GREY, {0, 1, 3}}}).bytes, CORNER},
         {"negative corner index", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                     {{GREY, {0, -1, 2}}}).bytes},
-        {"face of two corners", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}}, {{GREY, {0, 1}}}).bytes},
-        {"face of no corners", ModelBytes().Model({{0, 0, 0}}, {{GREY, {}}}).bytes},
-        {"negative corner count", ModelBytes().I16(0).I16(1).F32(1).F32(1).F32(1).I16(-4).bytes},
+                                                     {{GREY, {0, -1, 2}}}).bytes, CORNER},
+        {"face of two corners", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}}, {{GREY, {0, 1}}}).bytes, FEW},
+        {"face of no corners", ModelBytes().Model({{0, 0, 0}}, {{GREY, {}}}).bytes, FEW},
+        {"negative corner count", ModelBytes().I16(0).I16(1).F32(1).F32(1).F32(1).I16(-4).bytes, FEW},
         {"bad second face after a good one", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                                {{GREY, {0, 1, 2}}, {GREY, {2, 1, 7}}}).bytes},
+                                                                {{GREY, {0, 1, 2}}, {GREY, {2, 1, 7}}}).bytes,
+         CORNER},
     };
     // Under the address sanitizer a rejected model that leaks any of its storage fails the run.
-    for (const Case& c : cases)
-        EXPECT_EQ(eng::ReadModelFromBytes(c.bytes), nullptr) << c.name;
+    for (const Case& c : cases) {
+        FILE* stream = eng::OpenBytes(c.bytes);
+        const char* fault = nullptr;
+        EXPECT_EQ(ReadModel(stream, &fault), nullptr) << c.name;
+        EXPECT_STREQ(fault, c.fault) << c.name;
+        std::fclose(stream);
+    }
+}
+
+TEST(ModelReader, LoadModelRecordsWhyItGaveNone)
+{
+    std::string folder = eng::WriteTempFile("folder.wfm", "");
+    std::remove(folder.c_str());
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::string cut = eng::WriteTempFile("cut.wfm", TwoFaces().bytes.substr(0, 9));
+    struct Case {
+        std::string path;
+        std::string reason;
+        bool systems;  // the reason is the system's, in its own words
+    } const cases[] = {
+        {"/nonexistent/folder/tree1.wfm", "No such file or directory", true},
+        {folder, "Is a directory", true},
+        {cut, "the file ends inside a model", false},
+    };
+    for (const Case& c : cases) {
+        ClearFailure();
+        EXPECT_EQ(LoadModel(c.path.c_str()), nullptr) << c.path;
+        std::string line = FailureLine();
+#ifdef _WIN32
+        // Windows words its reasons in its own way: there only what failed and on which file are compared.
+        if (c.systems) {
+            EXPECT_EQ(line.substr(0, line.rfind(": ") + 2), "vollenbrak3d: cannot read model: " + c.path + ": ");
+            continue;
+        }
+#endif
+        EXPECT_EQ(line, "vollenbrak3d: cannot read model: " + c.path + ": " + c.reason);
+    }
+    ClearFailure();
+    std::filesystem::remove(folder);
+    std::remove(cut.c_str());
 }
 
 TEST(ModelReader, EmptyListsAreValid)

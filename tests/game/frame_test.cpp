@@ -1,10 +1,13 @@
 // The game frame: trees against the player and the shot, the forest wrap, the score display, zone clear, the order
 // of the bike steps, the run-time keys and the pacing.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/backend.h"
 #include "engine/font.h"
 #include "engine/light.h"
 #include "engine/matrix.h"
@@ -450,31 +453,113 @@ TEST_F(Frame, F11ActsOncePerPress)
     EXPECT_EQ(fadeDistance, 40.0f);
 }
 
+// The fake clock moves on by step at each read of the tick count, by work while the frame is drawn, and by exactly
+// the time asked for at each sleep.
+uint32_t workMilliseconds;
+void SpendWork() { dbl::tickNow += workMilliseconds; }
+
+struct Nap {
+    uint32_t milliseconds;
+    uint32_t at;  // the clock when the sleep was asked for
+};
+
+std::vector<Nap> Naps()
+{
+    std::vector<Nap> naps;
+    for (const std::string& line : dbl::CallsStartingWith("Sleep ")) {
+        Nap nap = {0, 0};
+        EXPECT_EQ(std::sscanf(line.c_str(), "Sleep %u at %u", &nap.milliseconds, &nap.at), 2) << line;
+        naps.push_back(nap);
+    }
+    return naps;
+}
+
+// Runs one game frame from start and returns the clock after it, counted from start.
+uint32_t PacedFrame(uint32_t start, uint32_t step, uint32_t work)
+{
+    dbl::calls.clear();
+    dbl::tickNow = start;
+    dbl::tickStep = step;
+    workMilliseconds = work;
+    renderBackend.endFrame = SpendWork;
+    GameFrame();
+    return dbl::tickNow - start;
+}
+
 struct PaceCase {
     const char* name;
     uint32_t start;
     uint32_t step;
-    uint32_t reads;
+    uint32_t work;
+    uint32_t ends;                  // the clock after the frame, from start: one step past the read that ended it
+    std::vector<uint32_t> sleeps;   // the sleeps asked for, in order
 };
+
+void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
 
 class Pacing : public Frame, public ::testing::WithParamInterface<PaceCase> {};
 
-TEST_P(Pacing, SpinsUntil33MillisecondsHavePassed)
+TEST_P(Pacing, SleepsThenSpinsUntil33MillisecondsHavePassed)
 {
     const PaceCase& c = GetParam();
-    dbl::tickNow = c.start;
-    dbl::tickStep = c.step;
-    GameFrame();
-    EXPECT_EQ(dbl::tickNow - c.start, c.reads * c.step);
+    EXPECT_EQ(PacedFrame(c.start, c.step, c.work), c.ends);
+    std::vector<uint32_t> sleeps;
+    for (const Nap& nap : Naps()) sleeps.push_back(nap.milliseconds);
+    EXPECT_EQ(sleeps, c.sleeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clock, Pacing,
-    ::testing::Values(PaceCase{"FromZero", 0u, 1u, 34u}, PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 34u},
-                      PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 34u}, PaceCase{"CoarseClock", 100u, 32u, 3u},
-                      PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 3u},
-                      // A frame whose work took 50 ms does not wait.
-                      PaceCase{"SlowFrame", 1000u, 50u, 2u}, PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 2u}),
+    ::testing::Values(
+        // Read at 0, then at 1: sleep until 31 (the clock reads 32 after the step), spin at 32 and 33.
+        PaceCase{"FromZero", 0u, 1u, 0u, 34u, {30u}}, PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 0u, 34u, {30u}},
+        PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 0u, 34u, {30u}},
+        // A coarse clock leaves too little to sleep.
+        PaceCase{"CoarseClock", 100u, 32u, 0u, 96u, {}},
+        PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 0u, 96u, {}},
+        // A frame whose work took 33 ms or more does not wait.
+        PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}},
+        PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
+        PaceCase{"WorkOf50", 1000u, 1u, 50u, 52u, {}}, PaceCase{"WorkOf32", 0u, 1u, 32u, 34u, {}},
+        // The work shortens the sleep; with 2 ms or less left the wait only spins.
+        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {10u}},
+        PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {10u}},
+        PaceCase{"WorkOf29", 0u, 1u, 29u, 34u, {1u}}, PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {}},
+        // Reads that take 3 ms each: the sleep is measured from the read, and the frame ends at the first read past
+        // the mark.
+        PaceCase{"SlowClockReads", 0u, 3u, 0u, 37u, {28u}}),
     CaseName<PaceCase>);
+
+TEST_F(Frame, PacingNeverSleepsPastTheMarkAndSpinsOnlyItsLastMilliseconds)
+{
+    const uint32_t start = 0xFFFFFFE0u;  // the count wraps during the frame
+    for (uint32_t step = 1; step <= 3; ++step) {
+        for (uint32_t work = 0; work <= 40; ++work) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", work " + std::to_string(work));
+            const uint32_t ends = PacedFrame(start, step, work);
+            const uint32_t lastRead = ends - step;
+            uint32_t spinFrom = step + work;  // the clock when the wait began
+            for (const Nap& nap : Naps()) {
+                // A read of the count may come at the end of its millisecond: the sleep must end before the mark.
+                const uint32_t readAt = nap.at - step - start;
+                EXPECT_LE(readAt + nap.milliseconds, 32u);
+                spinFrom = nap.at + nap.milliseconds - start;
+            }
+            if (step + work >= 33) {
+                // The first read of the wait is past the mark already.
+                EXPECT_EQ(lastRead, step + work);
+                EXPECT_TRUE(Naps().empty());
+            } else {
+                // The frame ends at the first read at or past 33 ms.
+                EXPECT_GE(lastRead, 33u);
+                EXPECT_LT(lastRead, 33u + step);
+                // Spinning covers the last two milliseconds or so, not the frame.
+                if (step == 1) {
+                    EXPECT_LE(ends - spinFrom, 3u);
+                }
+            }
+        }
+    }
+}
 
 }  // namespace

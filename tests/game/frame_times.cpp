@@ -1,13 +1,15 @@
-// Frame-time report: game frames of a scripted game in the densest forest (300 trees), on the real SDL layer and the
-// OpenGL back end, with the work of each frame (up to its pacing spin) and the frame period measured.
+// Frame-time report: game frames of a scripted game on the real SDL layer and the OpenGL back end, in a chosen zone
+// (zone z has 15 z trees, at most 300; zone 20 by default), with the work of each frame (up to its pacing wait), its
+// processor time, the frame period and the processor use of the whole process measured.
 //
 // Run it in a copy of the run folder, under an X server:
-//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames] [batched|immediate|alternate]
+//     xvfb-run -a -s "-screen 0 640x480x24 -noreset" frame_times [frames] [zone] [batched|immediate|alternate]
 // The back end sends the polygons batched (the default) or immediately; "alternate" switches between the two from
 // frame to frame and reports each side by side, so both meet the same scenes and the same load on the machine.
-// The first tick read of a game frame is its start, the second one the end of its work (the pacing spin begins
+// The first tick read of a game frame is its start, the second one the end of its work (the pacing wait begins
 // there); the keyboard read gets the scripted rider's keys added (real_game.h). The buffer swap is timed on its own
-// and the polygons handed to the back end are counted, to tell the renderer's share from the game's.
+// and the polygons handed to the back end are counted, to tell the renderer's share from the game's. The load
+// average at the start and the end tells how busy the machine was.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,19 @@ long corners = 0;
 double swapMs = 0;
 void (*drawShaded)(Model*, Face*) = nullptr;
 
+// The load averages over 1, 5 and 15 minutes, as the system reports them.
+std::string LoadAverage()
+{
+    double load[3] = {-1, -1, -1};
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = -1;
+        std::fclose(file);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
 void CountShaded(Model* model, Face* face)
 {
     if (clipResult->cornerCount > 0) {
@@ -72,8 +87,9 @@ void __wrap__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
-    if (frames < 2) return 2;
-    const std::string way = argc > 2 ? argv[2] : "batched";
+    const int startZone = argc > 2 ? std::atoi(argv[2]) : 20;
+    if (frames < 2 || startZone < 1) return 2;
+    const std::string way = argc > 3 ? argv[3] : "batched";
     if (way != "batched" && way != "immediate" && way != "alternate") return 2;
 
     if (StartRealGame() != 0) {
@@ -84,21 +100,25 @@ int main(int argc, char** argv)
     drawShaded = renderBackend.shadedPolygon;
     renderBackend.shadedPolygon = CountShaded;
 
-    // A keyboard game from zone 20: all 300 trees in use.
+    // A keyboard game from the chosen zone: 15 trees per zone, all 300 from zone 20 on.
     SeedRandom(20);
     SelectControls(0);
-    SetStartZone(19, 0);
+    SetStartZone(startZone - 1, 0);
     NewGame();
-    if (treeCount != 300) return 1;
+    const int32_t startTrees = treeCount;
 
     Autopilot pilot;
-    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts;
+    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts, waitEnds,
+        pacing;
     std::vector<uint32_t> startTicks;
     // The processor time of the work, the wall time of the swap and the polygons of the frames drawn each way
     // (index 1: batched).
     std::vector<double> wayCpu[2], waySwaps[2], wayPolygons[2];
     int crashes = 0, zones = 0;
     int32_t lastZone = zone;
+    const std::string loadAtStart = LoadAverage();
+    const Clock::time_point runStart = Clock::now();
+    const double runStartCpu = ProcessCpuMilliseconds();
     measuring = true;
     for (int i = 0; i < frames && screenRoutine == GameFrame; ++i) {
         const InputFrame input = pilot.Hunt();
@@ -112,6 +132,7 @@ int main(int argc, char** argv)
         ticksThisFrame = 0;
         polygons = corners = 0;
         GameFrame();
+        waitEnds.push_back(Milliseconds(lastTickRead.time_since_epoch()));
         TakeOneMessage();
         wayCpu[batched].push_back(workEndCpu - frameStartCpu);
         waySwaps[batched].push_back(swapMs);
@@ -129,21 +150,33 @@ int main(int argc, char** argv)
         lastZone = zone;
     }
     measuring = false;
+    const double runWall = Milliseconds(Clock::now() - runStart);
+    const double runCpu = ProcessCpuMilliseconds() - runStartCpu;
+    const std::string loadAtEnd = LoadAverage();
     for (size_t i = 1; i < starts.size(); ++i) {
         period.push_back(starts[i] - starts[i - 1]);
         tickPeriod.push_back(static_cast<double>(startTicks[i] - startTicks[i - 1]));
+        pacing.push_back(waitEnds[i] - waitEnds[i - 1]);
     }
 
     // The game paces itself on a millisecond count, so a frame that begins just after the count steps lasts a
     // hair under 33 ms on a finer clock: the window allows for that grain.
-    size_t inWindow = 0, ticksInWindow = 0;
+    // Between two frame starts lie the message taken and the scripted rider's choice, whose time varies; between the
+    // ends of two pacing waits lies only what the game does.
+    size_t inWindow = 0, ticksInWindow = 0, pacedInWindow = 0;
     for (double p : period)
         if (p >= 32.9 && p <= 34.0) ++inWindow;
+    for (double p : pacing)
+        if (p >= 32.9 && p <= 34.0) ++pacedInWindow;
     for (double p : tickPeriod)
         if (p >= 33.0 && p <= 34.0) ++ticksInWindow;
-    std::printf("frames %zu, trees %d, crashes %d, zone starts %d; polygons sent %s\n", work.size(), treeCount,
-                crashes, zones, way == "alternate" ? "batched and immediately, frame by frame" : way.c_str());
-    std::printf("work per frame (before the pacing spin): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+    std::printf("frames %zu, zone %d, trees %d (at the end %d), crashes %d, zone starts %d; polygons sent %s\n",
+                work.size(), startZone, startTrees, treeCount, crashes, zones,
+                way == "alternate" ? "batched and immediately, frame by frame" : way.c_str());
+    std::printf("load average at the start %s, at the end %s\n", loadAtStart.c_str(), loadAtEnd.c_str());
+    std::printf("processor use of the process while the game ran: %.1f%% of one core (%.0f ms in %.0f ms)\n",
+                100.0 * runCpu / runWall, runCpu, runWall);
+    std::printf("work per frame (before the pacing wait): median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
                 Percentile(work, 50), Percentile(work, 99), Percentile(work, 100));
     std::printf("processor time of that work (all threads): median %.3f ms, 99th percentile %.3f ms\n",
                 Percentile(workCpu, 50), Percentile(workCpu, 99));
@@ -157,6 +190,10 @@ int main(int argc, char** argv)
                 "on the game's millisecond count\n",
                 inWindow, period.size(), 100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()),
                 ticksInWindow, 100.0 * static_cast<double>(ticksInWindow) / static_cast<double>(period.size()));
+    std::printf("from the end of one pacing wait to the end of the next: median %.3f ms, 0.1th percentile %.3f ms, "
+                "99.9th percentile %.3f ms; %zu (%.2f%%) within 33-34 ms (from 32.9 ms)\n",
+                Percentile(pacing, 50), Percentile(pacing, 0.1), Percentile(pacing, 99.9), pacedInWindow,
+                100.0 * static_cast<double>(pacedInWindow) / static_cast<double>(pacing.size()));
 
     if (way == "alternate" && !wayCpu[0].empty() && !wayCpu[1].empty()) {
         const double batchedCpu = Percentile(wayCpu[1], 50), immediateCpu = Percentile(wayCpu[0], 50);

@@ -21,11 +21,10 @@ int ticksThisFrame;
 uint32_t frameStartTick;
 Clock::time_point frameStart;
 Clock::time_point workEnd;
+Clock::time_point lastTickRead;
 double frameStartCpu;
 double workEndCpu;
 uint32_t tickStep;
-
-namespace {
 
 double ProcessCpuMilliseconds()
 {
@@ -33,8 +32,6 @@ double ProcessCpuMilliseconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-}  // namespace
 
 extern "C" {
 uint32_t __real__Z16PlatGetTickCountv();
@@ -56,6 +53,7 @@ uint32_t __wrap__Z16PlatGetTickCountv()
             workEnd = now;
             workEndCpu = ProcessCpuMilliseconds();
         }
+        lastTickRead = now;
         ++ticksThisFrame;
     }
     return tick;

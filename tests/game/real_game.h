@@ -20,10 +20,14 @@ extern int ticksThisFrame;
 extern uint32_t frameStartTick;
 extern Clock::time_point frameStart;
 extern Clock::time_point workEnd;
+// The latest tick read: after a game frame, the moment its pacing wait ended.
+extern Clock::time_point lastTickRead;
 // The processor time of the whole process (the renderer's threads included) at the same two reads, in milliseconds:
 // the work's cost, whatever else the machine is doing.
 extern double frameStartCpu;
 extern double workEndCpu;
+// The processor time that the whole process has used so far, in milliseconds.
+double ProcessCpuMilliseconds();
 
 // When not 0, the tick count the game reads is not the clock's: each read returns the previous one plus tickStep, so
 // a tickStep of 33 or more ends every game frame's pacing spin at once and the game runs as fast as it can draw.

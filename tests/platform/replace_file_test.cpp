@@ -64,9 +64,7 @@ TEST_F(ReplaceFile, MakesTheFileWhenThereIsNone)
 TEST_F(ReplaceFile, AFailureLeavesTheOldFile)
 {
     Write(to, "old");
-    errno = 0;
-    EXPECT_NE(PlatReplaceFile((folder + "/missing.tmp").c_str(), to.c_str()), 0);
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(PlatReplaceFile((folder + "/missing.tmp").c_str(), to.c_str()), ENOENT);
     EXPECT_EQ(Read(to), "old");
     // A folder in the way is not replaced either.
     std::filesystem::remove(to);

@@ -14,6 +14,7 @@
 #include "game/world.h"
 #include "input/input.h"
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "platform/test/double.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
@@ -39,6 +40,7 @@ void ResetAll()
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
     screenRoutine = nullptr;
+    ClearFailure();
 }
 
 void RecordClearColour(float red, float green, float blue)
@@ -132,24 +134,34 @@ struct StartCase {
     std::function<void()> prepare;
     int exitCode;
     std::vector<Routine> registered;
+    const char* line;  // the failure recorded for the entry to print
 };
 
 TEST_F(EntryPoint, ExitCodesAndWhatIsReleasedAfterEachFailingStep)
 {
     const std::vector<Routine> all = {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay, ReleaseSound};
     const StartCase cases[] = {
-        {"input fails", [] { dbl::failCreateInputSystem = true; }, 1, {ReleaseInput}},
-        {"a model is missing", [] { std::remove("bike.wfm"); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables}},
-        {"the glyph file holds 61 glyphs", [] { WriteDataSet(61); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables}},
+        {"input fails", [] { dbl::failCreateInputSystem = true; }, 1, {ReleaseInput},
+         "vollenbrak3d: cannot open the input devices: the input system cannot be created"},
+        {"a model is missing", [] { std::remove("bike.wfm"); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables},
+         "vollenbrak3d: cannot read model: bike.wfm: No such file or directory"},
+        {"the glyph file holds 61 glyphs", [] { WriteDataSet(61); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables},
+         "vollenbrak3d: cannot read glyph file: alphabet.wfm: it holds 61 glyphs, 62 needed"},
         {"every display mode refused",
          [] { dbl::shell.acceptMode = [](const PlatDisplayMode&) { return false; }; }, 1,
-         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay}},
+         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
+         "vollenbrak3d: cannot set the display mode: 640x480, 16 bits: the display refused every request"},
+        {"the window cannot be created", [] { dbl::shell.createWindowFails = true; }, 1,
+         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
+         "vollenbrak3d: cannot create the window: Vollenbrak 3d: the window system refused it"},
         {"the GL context cannot be made", [] { dbl::shell.createContextFails = true; }, 1,
-         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay}},
+         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
+         "vollenbrak3d: cannot create the OpenGL context: Vollenbrak 3d: the context cannot be created"},
         {"another instance runs", [] { dbl::shell.anotherInstance = true; }, 1,
-         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay}},
-        {"no sound device: the game runs silent", [] { dbl::sound.failOpen = true; }, 0, all},
-        {"everything there", [] {}, 0, all},
+         {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
+         "vollenbrak3d: already running: brought the running game forward"},
+        {"no sound device: the game runs silent", [] { dbl::sound.failOpen = true; }, 0, all, ""},
+        {"everything there", [] {}, 0, all, ""},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +172,7 @@ TEST_F(EntryPoint, ExitCodesAndWhatIsReleasedAfterEachFailingStep)
         c.prepare();
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
         EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), c.exitCode);
+        EXPECT_STREQ(FailureLine(), c.line);
         EXPECT_EQ(dbl::exitRoutines, c.registered);
         EXPECT_EQ(FileHex("highscore.dat"), "07000000");
         EXPECT_EQ(FileHex("settings.dat"), c.exitCode == 0 ? "6666663f0000a041" : "6666663f");
@@ -201,9 +214,7 @@ TEST_F(EntryPoint, FrameLoop)
     auto none = [](int) {};
     const Lines other = {"PeekMessage other", "TranslateMessage other", "DispatchMessage other",
                          "DefaultWindowProc window other"};
-    // The loop ends on the quit message; the two data files are saved after it.
-    const Lines quit = {"PeekMessage quit", "TranslateMessage quit", "DispatchMessage quit",
-                        "ReplaceFile highscore.dat.tmp highscore.dat", "ReplaceFile settings.dat.tmp settings.dat"};
+    const Lines quit = {"PeekMessage quit", "TranslateMessage quit", "DispatchMessage quit"};
     auto concat = [](std::initializer_list<Lines> parts) {
         Lines all;
         for (const Lines& part : parts)
@@ -241,6 +252,22 @@ TEST_F(EntryPoint, FrameLoop)
                  {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
                   "ShowWindow window 9", "SetForegroundWindow window"},
                  frame, quit})},
+        {"minimised with nothing waiting: a pass waits for a message and leaves it to the next pass",
+         [](PlatWindow* game) {
+             dbl::shell.messages = {dbl::Message(PLAT_MSG_ACTIVATE, game, 0)};
+             dbl::shell.onWait = [game, waits = 0]() mutable {
+                 if (++waits == 2)
+                     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_ACTIVATE, game, 1));
+             };
+         },
+         [](int n) { if (n == 1) PlatPostQuitMessage(0); },
+         concat({state,
+                 {"SwapBuffers", "PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate",
+                  "ShowWindow window 6"},
+                 state, {"PeekMessage none", "WaitMessage 50"}, state, {"PeekMessage none", "WaitMessage 50"}, state,
+                 {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
+                  "ShowWindow window 9", "SetForegroundWindow window"},
+                 frame, {"PostQuitMessage 0"}, quit})},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,8 +291,11 @@ TEST_F(EntryPoint, FrameLoop)
             if (started && line.rfind("GetDeviceState", 0) != 0 && line.rfind("Acquire", 0) != 0)
                 loop.push_back(line);
         }
-        EXPECT_EQ(loop, c.passes);
-        EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");  // saved after the loop
+        // The data files are saved after the loop, each written through before it replaces the old one.
+        const Lines save = {"SyncFile", "ReplaceFile highscore.dat.tmp highscore.dat", "SyncFile",
+                            "ReplaceFile settings.dat.tmp settings.dat"};
+        EXPECT_EQ(loop, concat({c.passes, save}));
+        EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
         dbl::shell.onSwap = nullptr;
         dbl::RunAtExit();
         FreeLoadedModels();
@@ -286,6 +316,31 @@ TEST_F(EntryPoint, NoFrameRunsWhileMinimised)
     EXPECT_EQ(dbl::CallsStartingWith("GetWindowShowState").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("PeekMessage").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("GetDeviceState"), Lines{});  // no input read either
+    EXPECT_EQ(dbl::CallsStartingWith("WaitMessage"), Lines{});     // a message waited at every pass
+}
+
+TEST_F(EntryPoint, AnEndTheLoopNeverSeesSavesOnceAndOnlyOnceTheLoopRuns)
+{
+    // The display lost during start-up: nothing is saved.
+    dbl::failCreateInputSystem = true;
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 1);
+    SaveUnsavedGameData();
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f");
+
+    // Lost in the first frame: saved there; the values of later frames and the loop's own end change nothing.
+    ResetAll();
+    dbl::shell.onSwap = [] {
+        if (dbl::shell.swaps != 1)
+            return;
+        highScore = 1234;
+        SaveUnsavedGameData();
+        highScore = 99;
+        ambientLevel = 0.5f;
+        dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
+    };
+    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+    EXPECT_EQ(FileHex("highscore.dat"), "d2040000");
+    EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
 }
 
 }  // namespace

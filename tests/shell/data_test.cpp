@@ -1,10 +1,13 @@
 // Tests of loading and saving the data files, in a temporary working folder with small model files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "engine/font.h"
 #include "engine/light.h"
@@ -33,7 +36,9 @@ void ExpectFailureLine(const std::string& expected)
 {
 #ifdef _WIN32
     std::string line = FailureLine();
-    EXPECT_EQ(line.substr(0, line.rfind(": ") + 1), expected.substr(0, expected.rfind(": ") + 1));
+    if (!expected.empty())
+        line = line.substr(0, line.rfind(": ") + 1);
+    EXPECT_EQ(line, expected.substr(0, expected.rfind(": ") + 1));
 #else
     EXPECT_EQ(FailureLine(), expected);
 #endif
@@ -83,8 +88,16 @@ TEST_F(DataFiles, LoadGameDataCases)
          0x3F666666, FADE_DEFAULT},
         {"settings of 3 bytes: both fall back", nullptr, nullptr, {}, 62, nullptr, "666666", 0, 0, AMBIENT_DEFAULT,
          FADE_DEFAULT},
-        {"settings taken without a range check", nullptr, nullptr, {}, 62, nullptr, "0000c0ff000080bfeeee", 0, 0,
-         0xFFC00000, 0xBF800000},
+        {"finite settings taken without a range check", nullptr, nullptr, {}, 62, nullptr, "000080bfffff7f7feeee", 0,
+         0, 0xBF800000, 0x7F7FFFFF},
+        {"negative zero and the smallest denormal kept", nullptr, nullptr, {}, 62, nullptr, "0000008001000000", 0, 0,
+         0x80000000, 0x00000001},
+        {"a NaN ambient level takes its default, the fade stays", nullptr, nullptr, {}, 62, nullptr,
+         "0000c0ff00000c42", 0, 0, AMBIENT_DEFAULT, 0x420C0000},
+        {"infinite fade takes its default", nullptr, nullptr, {}, 62, nullptr, "6666663f0000807f", 0, 0, 0x3F666666,
+         FADE_DEFAULT},
+        {"minus infinity and a signalling NaN both take their defaults", nullptr, nullptr, {}, 62, nullptr,
+         "000080ff0100807f", 0, 0, AMBIENT_DEFAULT, FADE_DEFAULT},
         {"tree missing", "tree1.wfm", nullptr, {}, 62, "d2040000", nullptr, 1, 0, 0, 0},
         {"shot missing", "project.wfm", nullptr, {}, 62, nullptr, nullptr, 1, 0, 0, 0},
         {"bike missing", "bike.wfm", nullptr, {}, 62, nullptr, nullptr, 1, 0, 0, 0},
@@ -183,7 +196,7 @@ struct SaveCase {
     std::function<void()> prepare;
     const char* highscore;  // afterwards, as hex
     const char* settings;
-    const char* failure;    // the line that says why a save failed, or ""
+    const char* line;       // what the entry is left to report
 };
 
 TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
@@ -213,6 +226,13 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         {"a file that cannot be replaced is left, and the settings still saved",
          [] { std::filesystem::create_directory("highscore.dat"); }, "not a file", "cdcc4c3e0000f041",
          "vollenbrak3d: cannot save: highscore.dat: Is a directory"},
+        {"a file that cannot be written through to the disk leaves the old one",
+         [] {
+             WriteFile("highscore.dat", Hex("07000000"));
+             WriteFile("settings.dat", Hex("6666663f0000a041"));
+             dbl::syncFileError = EIO;
+         },
+         "07000000", "6666663f0000a041", "vollenbrak3d: cannot save: highscore.dat: Input/output error"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +245,8 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         fadeDistance = 30.0f;
         ClearFailure();
         SaveGameData();
-        ExpectFailureLine(c.failure);
+        dbl::syncFileError = 0;
+        ExpectFailureLine(c.line);
         EXPECT_EQ(FileHex("highscore.dat"), c.highscore);
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("highscore.dat.tmp")));

@@ -119,6 +119,8 @@ void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 
 std::string FileHex(const std::string& name)
 {
+    if (std::filesystem::is_symlink(name))
+        return "a link to " + std::filesystem::read_symlink(name).string();
     if (!std::filesystem::exists(name))
         return "absent";
     if (!std::filesystem::is_regular_file(name))

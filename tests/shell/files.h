@@ -34,7 +34,8 @@ std::vector<uint8_t> Hex(const char* digits);
 std::vector<uint8_t> WaveBytes(uint32_t samples);
 
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
-// The file's bytes as hex digits; "absent" when it does not exist, "not a file" for a folder.
+// The file's bytes as hex digits; "absent" when it does not exist, "not a file" for a folder, "a link to <target>"
+// for a symbolic link.
 std::string FileHex(const std::string& name);
 bool FileExists(const std::string& name);
 // Sets an environment variable, or removes it when value is none. On Windows an empty value removes it as well.

@@ -1,12 +1,17 @@
 // Tests of the real window system layer under X: display modes, the game's window and context, and the queue.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
+#include "platform/sdl/instance.h"
 #include "platform/sdl/system.h"
 #include "platform/display.h"
 #include "platform/glcontext.h"
@@ -220,6 +225,60 @@ TEST_F(SdlLayer, TheProbedLibraryIsAbsentAndOthersLoad)
     PlatLibrary* gl = PlatLoadLibrary("GL");
     ASSERT_NE(gl, nullptr);
     PlatFreeLibrary(gl);
+}
+
+// Sends requests to come forward to this process's own claim, as a second start would; returns how many went.
+int SendRequests(const std::string& path, int count)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    int sent = 0;
+    for (int i = 0; i < count; ++i)
+        if (sendto(fd, "forward", 8, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), sizeof address) == 8)
+            ++sent;
+    close(fd);
+    return sent;
+}
+
+// Takes messages until the queue is empty; returns how many asked the game's window to come forward.
+int ForwardRequestsTaken()
+{
+    int taken = 0;
+    PlatMessage message;
+    while (PlatPeekMessage(&message))
+        if (message.kind == PLAT_MSG_ACTIVATE && message.activating && message.window == gameWindow)
+            ++taken;
+    return taken;
+}
+
+TEST_F(SdlLayer, RequestsToComeForwardCoalesce)
+{
+    std::string path = InstanceSocketPath("Vollenbrak 3d", "Vollenbrak 3d");
+    ASSERT_FALSE(path.empty());
+    ForwardRequestsTaken();  // whatever the window system had to say so far
+
+    // Several requests at once: one message.
+    ASSERT_GT(SendRequests(path, 5), 1);
+    EXPECT_EQ(ForwardRequestsTaken(), 1);
+
+    // A flood while the loop turns with other messages ahead: never more than one request waits in the queue, so
+    // none piles up ahead of what comes after it.
+    for (int i = 0; i < 100; ++i)
+        PlatPostQuitMessage(7);
+    int sent = 0;
+    PlatMessage message;
+    for (int pass = 0; pass < 300; ++pass) {
+        sent += SendRequests(path, 8);
+        PlatPeekMessage(&message);
+    }
+    EXPECT_GT(sent, 300);
+    EXPECT_LE(ForwardRequestsTaken(), 1);
+
+    // Once taken, a later request is heard again.
+    ASSERT_EQ(SendRequests(path, 1), 1);
+    EXPECT_EQ(ForwardRequestsTaken(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#!/bin/bash
+# The data files at the end of a game: a file that exists but cannot be read is kept as it is, and a save that
+# fails is left as it was; each says so in one line on stderr while the exit code stays 0. Missing and short files
+# are written as before; settings that are no numbers (NaN, infinities) are replaced by their defaults. The real executable on an X server of its own, ended with F12.
+# Usage: data_files_e2e.sh <executable> <folder holding the data set>
+set -u
+GAME=$(realpath "$1")
+E2E_DATA=$(realpath "$2")
+source "$(dirname "$0")/e2e_support.sh"
+e2e_display
+export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+mkdir -m 0711 "$E2E_WORK/runtime"
+chmod 0711 "$E2E_WORK"
+
+# The superuser reads any file whatever its mode: a file it may not read is made for another user's game.
+OTHER=
+if [ "$(id -u)" = 0 ]; then
+    if command -v setpriv >/dev/null; then
+        OTHER=65534
+    else
+        echo "skipped: files that may not be read need setpriv to run the game as another user"
+    fi
+fi
+
+# Each case prepares its folder, names the line the game must print at the end, and what the files hold then.
+# A case marked "other" runs as another user when the tests run as the superuser.
+cases=(
+    "the best score is a folder||mkdir highscore.dat|not saving: highscore.dat: it could not be read at start-up: Is a directory|not a file|cdcccc3d0000a041"
+    "the settings may not be read|other|printf '\x66\x66\x66\x3f\x00\x00\x0c\x42' >settings.dat && chmod 000 settings.dat|not saving: settings.dat: it could not be read at start-up: Permission denied|00000000|6666663f00000c42"
+    "the best score is a link to itself||ln -s highscore.dat highscore.dat|not saving: highscore.dat: it could not be read at start-up: Too many levels of symbolic links|a link|cdcccc3d0000a041"
+    "the settings cannot be saved||printf '\x66\x66\x66\x3f' >settings.dat && mkdir settings.dat.tmp|cannot save: settings.dat: Is a directory|00000000|6666663f"
+    "missing and short files, as before||printf '\xd2\x04' >highscore.dat||00000000|cdcccc3d0000a041"
+    "settings that are no numbers take their defaults||printf '\x00\x00\xc0\xff\x00\x00\x80\x7f' >settings.dat||00000000|cdcccc3d0000a041"
+)
+
+# What a data file holds, as the checks name it.
+holds() {
+    if [ -L "$1" ]; then
+        echo "a link"
+    elif [ -d "$1" ]; then
+        echo "not a file"
+    else
+        hex "$1"
+    fi
+}
+
+n=0
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name who prepare expected highscore settings <<<"$entry"
+    echo "== $name"
+    dir="$E2E_WORK/case$((n++))"
+    e2e_data_copy "$dir"
+    (cd "$dir" && eval "$prepare") || { check "$name: prepared" false; continue; }
+    if [ "$who" = other ] && [ -n "$OTHER" ]; then
+        chown -R "$OTHER:$OTHER" "$dir"
+        mkdir -m 0700 "$E2E_WORK/runtime/$n" && chown "$OTHER" "$E2E_WORK/runtime/$n"
+        e2e_start setpriv --reuid="$OTHER" --regid="$OTHER" --clear-groups env HOME="$dir" \
+            XDG_RUNTIME_DIR="$E2E_WORK/runtime/$n" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+    else
+        mkdir -m 0700 "$E2E_WORK/runtime/$n"
+        e2e_start env XDG_RUNTIME_DIR="$E2E_WORK/runtime/$n" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" \
+            2>"$dir.err"
+    fi
+    game=$E2E_PID
+    if wait_window; then
+        hold F12 0.3
+    else
+        check "$name: the window appeared" false
+    fi
+    wait_exit "$game" 10
+    check "$name: exit code 0 (was $E2E_CODE)" [ "$E2E_CODE" = 0 ]
+    if [ -n "$expected" ]; then
+        check "$name: the one line on stderr" [ "$(cat "$dir.err")" = "vollenbrak3d: $expected" ]
+    else
+        check "$name: nothing on stderr" [ ! -s "$dir.err" ]
+    fi
+    [ -s "$dir.err" ] && sed 's/^/    stderr: /' "$dir.err"
+    check "$name: highscore.dat holds $highscore ($(holds "$dir/highscore.dat"))" \
+        [ "$(holds "$dir/highscore.dat")" = "$highscore" ]
+    check "$name: settings.dat holds $settings ($(holds "$dir/settings.dat"))" \
+        [ "$(holds "$dir/settings.dat")" = "$settings" ]
+done
+
+e2e_result
