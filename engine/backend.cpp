@@ -1,12 +1,11 @@
 // The render back end: the routine table, corner projection and the OpenGL polygon, clear and present routines.
 #include "engine/backend.h"
 
-// glMultiDrawArrays (OpenGL 1.4) is taken from the GL library; whether the context offers it is asked at run time.
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include "engine/clip.h"
+#include "platform/glcontext.h"
 
 RenderBackend renderBackend;
 
@@ -33,8 +32,10 @@ int32_t batchPolygons;
 bool batchShaded;
 
 bool batchingWanted = true;
-// Whether the context offers glMultiDrawArrays: -1 until a context has answered.
+// Whether the context offers glMultiDrawArrays (OpenGL 1.4): -1 until a context has answered. The procedure comes
+// from the platform, as the system's OpenGL library exports only OpenGL 1.1 on some systems.
 int multiDrawPresent = -1;
+PFNGLMULTIDRAWARRAYSPROC multiDrawArrays;
 
 bool ContextHasMultiDraw()
 {
@@ -48,7 +49,9 @@ bool ContextHasMultiDraw()
         if (*version == '.')
             for (++version; *version >= '0' && *version <= '9'; ++version)
                 minor = minor * 10 + (*version - '0');
-        multiDrawPresent = major > 1 || (major == 1 && minor >= 4) ? 1 : 0;
+        if (major > 1 || (major == 1 && minor >= 4))
+            multiDrawArrays = reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(PlatGetGLProcedure("glMultiDrawArrays"));
+        multiDrawPresent = multiDrawArrays ? 1 : 0;
     }
     return multiDrawPresent == 1;
 }
@@ -176,7 +179,7 @@ void FlushPolygons()
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(3, GL_FLOAT, sizeof(BatchedCorner), &batch[0].red);
     }
-    glMultiDrawArrays(GL_POLYGON, batchFirsts, batchCounts, batchPolygons);
+    multiDrawArrays(GL_POLYGON, batchFirsts, batchCounts, batchPolygons);
     if (batchShaded) {
         glDisableClientState(GL_COLOR_ARRAY);
         // The colour array leaves the current colour undefined; the immediate calls leave the last corner's.

@@ -32,5 +32,10 @@ int PlatDeleteGLContext(PlatGLContext* context);
 void PlatSwapBuffers(PlatDeviceContext* dc);
 // The rectangle of the drawable, in pixels, in which the game's 4:3 picture is drawn.
 void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height);
+// An OpenGL procedure beyond OpenGL 1.1, as the system's OpenGL library offers it to the current context
+// ("glMultiDrawArrays"); none when it has no such procedure. Whether the context supports it is for the caller to
+// ask (its GL_VERSION).
+typedef void (*PlatGLProcedure)();
+PlatGLProcedure PlatGetGLProcedure(const char* name);
 // 1 when the current context renders with the system's generic software renderer.
 int PlatIsGenericRenderer();

@@ -44,3 +44,31 @@ vb_build() {
     cmake -S "$VB_ROOT" -B "$dir" -G "Unix Makefiles" "${options[@]}" >/dev/null &&
         cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
+
+# The Windows build: the mingw-w64 cross compiler, Wine (32-bit, through i386 multiarch) with Mesa's 32-bit GL
+# drivers, GoogleTest's sources, and what the Wine tests and the release archive need.
+VB_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32 wine64 libgl1-mesa-dri:i386 libglx-mesa0:i386 googletest
+                     xvfb xauth xdotool imagemagick zip)
+
+# Like vb_packages for the Windows build's packages, with the i386 architecture enabled first.
+vb_windows_packages() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        if [ "$(id -u)" != 0 ]; then
+            echo "The Windows build needs 32-bit packages. Enable them with:" >&2
+            echo "  sudo dpkg --add-architecture i386" >&2
+            return 1
+        fi
+        dpkg --add-architecture i386
+    fi
+    vb_packages "${VB_WINDOWS_PACKAGES[@]}"
+}
+
+# Configures and builds the Windows build: vb_build_windows <folder> [targets...]. It ships the data set that the
+# Linux build generates, made first by a build of the generator alone in <folder>/host.
+vb_build_windows() {
+    local dir=$1
+    shift
+    vb_build "$dir/host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- vbdata || return 1
+    vb_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$VB_ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DVB_SHIPPED_DATA="$dir/host/run" -- "$@"
+}

@@ -107,6 +107,11 @@ void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, i
     }
 }
 
+PlatGLProcedure PlatGetGLProcedure(const char* name)
+{
+    return reinterpret_cast<PlatGLProcedure>(SDL_GL_GetProcAddress(name));
+}
+
 int PlatIsGenericRenderer()
 {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

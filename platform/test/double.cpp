@@ -101,7 +101,12 @@ int PlatSyncFile(FILE* file)
 int PlatReplaceFile(const char* from, const char* to)
 {
     dbl::Record(std::string("ReplaceFile ") + from + " " + to);
-    return std::rename(from, to) == 0 ? 0 : errno;
+    // The C library's rename replaces a file on POSIX systems only; this one does on Windows as well.
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (!error)
+        return 0;
+    return error.category() == std::generic_category() ? error.value() : EIO;
 }
 
 void PlatSleep(uint32_t milliseconds)

@@ -331,6 +331,12 @@ void PlatGetPictureViewport(PlatDeviceContext*, int* x, int* y, int* width, int*
     *height = shell.viewport[3];
 }
 
+PlatGLProcedure PlatGetGLProcedure(const char*)
+{
+    // The double has no OpenGL library: the back end draws each polygon with the immediate calls.
+    return nullptr;
+}
+
 int PlatIsGenericRenderer()
 {
     dbl::Record("IsGenericRenderer");

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/data/support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,9 +20,11 @@ std::vector<char> Bytes(const std::string& path) {
 }
 
 TEST(Generator, WritesTheSameDataSetOnEveryRun) {
-    char folder[] = "/tmp/vbdataXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command = std::string(VB_DATAGEN) + " " + folder;
+    // On Windows this build's generator is compared with the data set it ships, which the Linux build generated.
+    const std::string folder = MakeTemporaryFolder("vbdata");
+    ASSERT_NE(folder, "");
+    const std::string command = std::filesystem::path(VB_DATAGEN).make_preferred().string() + " " +
+                                std::filesystem::path(folder).make_preferred().string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     const char* names[] = {"tree1.wfm", "project.wfm", "bike.wfm", "alphabet.wfm", "1.wav", "2.wav",
                            "3.wav",     "4.wav",       "5.wav",    "6.wav",        "7.wav"};
@@ -31,7 +35,7 @@ TEST(Generator, WritesTheSameDataSetOnEveryRun) {
         EXPECT_TRUE(again == Bytes(DataPath(name))) << name;
         std::remove(fresh.c_str());
     }
-    std::remove(folder);
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Tests of the model reader, model preparation and release.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/model.h"
 #include "platform/failure.h"
@@ -96,23 +95,32 @@ TEST(ModelReader, LoadModelRecordsWhyItGaveNone)
 {
     std::string folder = eng::WriteTempFile("folder.wfm", "");
     std::remove(folder.c_str());
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     std::string cut = eng::WriteTempFile("cut.wfm", TwoFaces().bytes.substr(0, 9));
     struct Case {
         std::string path;
         std::string reason;
+        bool systems;  // the reason is the system's, in its own words
     } const cases[] = {
-        {"/nonexistent/folder/tree1.wfm", "No such file or directory"},
-        {folder, "Is a directory"},
-        {cut, "the file ends inside a model"},
+        {"/nonexistent/folder/tree1.wfm", "No such file or directory", true},
+        {folder, "Is a directory", true},
+        {cut, "the file ends inside a model", false},
     };
     for (const Case& c : cases) {
         ClearFailure();
         EXPECT_EQ(LoadModel(c.path.c_str()), nullptr) << c.path;
-        EXPECT_EQ(std::string(FailureLine()), "vollenbrak3d: cannot read model: " + c.path + ": " + c.reason);
+        std::string line = FailureLine();
+#ifdef _WIN32
+        // Windows words its reasons in its own way: there only what failed and on which file are compared.
+        if (c.systems) {
+            EXPECT_EQ(line.substr(0, line.rfind(": ") + 2), "vollenbrak3d: cannot read model: " + c.path + ": ");
+            continue;
+        }
+#endif
+        EXPECT_EQ(line, "vollenbrak3d: cannot read model: " + c.path + ": " + c.reason);
     }
     ClearFailure();
-    rmdir(folder.c_str());
+    std::filesystem::remove(folder);
     std::remove(cut.c_str());
 }
 

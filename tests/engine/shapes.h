@@ -164,9 +164,15 @@ inline std::string SegmentFontBytes()
 // Reads a model from bytes held in memory; none when they do not hold one.
 inline Model* ModelFromBytes(const std::string& bytes)
 {
-    FILE* stream = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    // A temporary file rather than a stream over memory, which not every C library offers.
+    FILE* stream = std::tmpfile();
     if (stream == nullptr)
         return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    std::rewind(stream);
     Model* model = ReadModel(stream);
     std::fclose(stream);
     return model;

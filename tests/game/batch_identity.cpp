@@ -65,12 +65,20 @@ void WritePicture()
     std::fclose(file);
 }
 
+PFNGLMULTIDRAWARRAYSPROC realMultiDrawArrays;
+
+void APIENTRY CountedMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawcount)
+{
+    ++multiDraws;
+    realMultiDrawArrays(mode, first, count, drawcount);
+}
+
 }  // namespace
 
 extern "C" {
 void __real__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc);
 void __real_glBegin(GLenum mode);
-void __real_glMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawcount);
+PlatGLProcedure __real__Z18PlatGetGLProcedurePKc(const char* name);
 
 void __wrap__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc)
 {
@@ -84,10 +92,14 @@ void __wrap_glBegin(GLenum mode)
     __real_glBegin(mode);
 }
 
-void __wrap_glMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawcount)
+// The back end draws its batches with the procedure the platform gives it: it is given one that counts them.
+PlatGLProcedure __wrap__Z18PlatGetGLProcedurePKc(const char* name)
 {
-    ++multiDraws;
-    __real_glMultiDrawArrays(mode, first, count, drawcount);
+    PlatGLProcedure procedure = __real__Z18PlatGetGLProcedurePKc(name);
+    if (procedure == nullptr || std::strcmp(name, "glMultiDrawArrays") != 0)
+        return procedure;
+    realMultiDrawArrays = reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(procedure);
+    return reinterpret_cast<PlatGLProcedure>(CountedMultiDrawArrays);
 }
 }
 

@@ -25,10 +25,12 @@
 #include "tests/support/world_state.h"
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdlib.h>
-#include <unistd.h>
+#include <system_error>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,8 +49,17 @@ bool CopyFile(const std::string& from, const std::string& to)
 
 std::string Here()
 {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+    std::error_code error;
+    std::string here = std::filesystem::current_path(error).string();
+    return error ? std::string(".") : here;
+}
+
+// Makes folder the working folder. Returns true when it is.
+bool GoTo(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    return !error;
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -124,8 +135,7 @@ Session::Session(uint32_t seed)
     mouseDevice = nullptr;
 
     // A private copy of the data set, without any best score or settings left by someone's game.
-    char folder[] = "/tmp/vbsessionXXXXXX";
-    if (mkdtemp(folder)) folder_ = folder;
+    folder_ = MakeTemporaryFolder("vbsession");
     for (const char* name : DATA_FILES) CopyFile(std::string(VB_DATA_DIR) + "/" + name, folder_ + "/" + name);
 
     ClearGameWorld();
@@ -135,11 +145,11 @@ Session::Session(uint32_t seed)
     InitInput(nullptr);
     InitClipper();
     BuildTrigTables();
-    if (chdir(folder_.c_str()) == 0) {
+    if (GoTo(folder_)) {
         LoadGameData();
         InitSound(nullptr);
         LoadSounds();
-        if (chdir(back.c_str()) != 0) std::perror("chdir");
+        if (!GoTo(back)) std::perror("chdir");
     }
     SelectBackend(BACKEND_NONE);
     SeedRandom(seed);
@@ -149,16 +159,17 @@ Session::Session(uint32_t seed)
 Session::~Session()
 {
     const std::string back = Here();
-    if (chdir(folder_.c_str()) == 0) {
+    if (GoTo(folder_)) {
         SaveGameData();
-        if (chdir(back.c_str()) != 0) std::perror("chdir");
+        if (!GoTo(back)) std::perror("chdir");
     }
     dbl::RunAtExit();
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
     for (const char* name : DATA_FILES) std::remove((folder_ + "/" + name).c_str());
     for (const char* name : WRITTEN_FILES) std::remove((folder_ + "/" + name).c_str());
-    rmdir(folder_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(folder_, ignored);
 }
 
 bool Session::Frame(const InputFrame& input)

@@ -1,8 +1,6 @@
 // Test helpers: a temporary working folder and the small model, sound and data files the shell reads from it.
 #include "files.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,22 +9,24 @@
 #include "engine/font.h"
 #include "engine/model.h"
 #include "game/world.h"
+#include "tests/support/temp_folder.h"
 
 WorkingFolder::WorkingFolder()
 {
-    char buffer[4096];
-    previous_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    char pattern[] = "/tmp/vbshell-XXXXXX";
-    path_ = mkdtemp(pattern);
-    if (chdir(path_.c_str()) != 0)
+    previous_ = std::filesystem::current_path().string();
+    path_ = MakeTemporaryFolder("vbshell-");
+    std::error_code error;
+    std::filesystem::current_path(path_, error);
+    if (path_.empty() || error)
         std::abort();
 }
 
 WorkingFolder::~WorkingFolder()
 {
-    if (chdir(previous_.c_str()) != 0)
-        std::abort();
     std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    if (ignored)
+        std::abort();
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -140,6 +140,18 @@ std::string FileHex(const std::string& name)
 }
 
 bool FileExists(const std::string& name) { return std::filesystem::exists(name); }
+
+void SetVariable(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
 
 void WriteDataSet(int glyphCount)
 {

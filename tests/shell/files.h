@@ -38,6 +38,8 @@ void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
 // for a symbolic link.
 std::string FileHex(const std::string& name);
 bool FileExists(const std::string& name);
+// Sets an environment variable, or removes it when value is none. On Windows an empty value removes it as well.
+void SetVariable(const char* name, const char* value);
 
 // Writes the game's four model files (alphabet.wfm with glyphCount glyphs) and the seven sounds.
 void WriteDataSet(int glyphCount = 62);

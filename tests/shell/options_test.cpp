@@ -166,10 +166,8 @@ TEST(Options, AppliedBeforeTheStart)
         ClearFailure();
         std::filesystem::current_path(root.path() + "/work");
         std::string option = c.option ? root.path() + "/" + c.option : "";
-        if (c.environment)
-            setenv("VOLLENBRAK3D_DATA", c.environment[0] ? (root.path() + "/" + c.environment).c_str() : "", 1);
-        else
-            unsetenv("VOLLENBRAK3D_DATA");
+        std::string environment = c.environment && c.environment[0] ? root.path() + "/" + c.environment : "";
+        SetVariable("VOLLENBRAK3D_DATA", c.environment ? environment.c_str() : nullptr);
         Options options = {c.windowed, c.option ? option.c_str() : nullptr, nullptr, nullptr};
         EXPECT_EQ(ApplyOptions(&options), 0);
         EXPECT_STREQ(FailureLine(), "");
@@ -177,7 +175,7 @@ TEST(Options, AppliedBeforeTheStart)
                   std::vector<std::string>{"SetWindowed " + std::to_string(c.windowed)});
         EXPECT_EQ(std::filesystem::current_path(), root.path() + "/" + c.working);
     }
-    unsetenv("VOLLENBRAK3D_DATA");
+    SetVariable("VOLLENBRAK3D_DATA", nullptr);
     saveFolder.clear();
 }
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/test/double.h"
 #include "platform/sound.h"
@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace wavetest;
 using Lines = std::vector<std::string>;
@@ -29,19 +30,18 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vbsoundXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        dir = MakeTemporaryFolder("vbsound");
+        ASSERT_NE(dir, "");
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
         Reset();
     }
     void TearDown() override
     {
         Reset();
         testWindow = nullptr;
-        ASSERT_EQ(chdir(home), 0);
-        rmdir(dir.c_str());
+        std::filesystem::current_path(home);
+        std::filesystem::remove(dir);
     }
     // Releases what a case made and starts the next one afresh: no device, empty slots, no files.
     void Reset()
@@ -54,7 +54,7 @@ protected:
             slot = SoundSlot{};
         testWindow = reinterpret_cast<PlatWindow*>(&windowStandIn);
         for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav", "6.wav", "7.wav"})
-            unlink(name);
+            std::remove(name);
     }
     // Opens the device and forgets the calls so far.
     void Open()
@@ -63,7 +63,7 @@ protected:
         dbl::calls.clear();
     }
     std::string dir;
-    char home[4096];
+    std::filesystem::path home;
 };
 
 TEST_F(SoundTest, InitSoundEmptiesTheSlotsRegistersTheReleaseAndOpensTheDevice)

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "sound/wave.h"
 #include "tests/sound/wave_bytes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace wavetest;
 
@@ -60,14 +62,13 @@ class WaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vbwaveXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeTemporaryFolder("vbwave");
+        ASSERT_NE(dir, "");
     }
     void TearDown() override
     {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
+        std::remove(path.c_str());
+        std::filesystem::remove(dir);
     }
     std::string dir;
     std::string path;
@@ -78,7 +79,7 @@ TEST_F(WaveFileTest, AcceptsAndReadsAsTheChunksSay)
     for (const WaveCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         path = dir + "/sound.wav";
-        unlink(path.c_str());
+        std::remove(path.c_str());
         if (!c.file.empty()) {
             ASSERT_TRUE(WriteFile(path, c.file));
         }
