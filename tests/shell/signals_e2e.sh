@@ -6,7 +6,7 @@
 set -u
 GAME=$(realpath "$1")
 E2E_DATA=$(realpath "$2")
-source "$(dirname "$0")/e2e_support.sh"
+source "$(dirname "$0")/../support/e2e.sh"
 e2e_display
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 mkdir -m 0700 "$E2E_WORK/runtime"

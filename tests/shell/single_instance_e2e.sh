@@ -7,7 +7,7 @@ set -u
 GAME=$(realpath "$1")
 E2E_DATA=$(realpath "$2")
 FLOOD=$(realpath "$3")
-source "$(dirname "$0")/e2e_support.sh"
+source "$(dirname "$0")/../support/e2e.sh"
 if ! command -v openbox >/dev/null; then
     echo "skipped: openbox is not installed, and without a window manager nothing can be minimised or restored"
     exit 0

@@ -40,10 +40,12 @@ e2e_start() {
     E2E_PIDS+=("$E2E_PID")
 }
 
-# e2e_display [WxHxD]: an X server of this script's own, on the first free display number; exports DISPLAY.
+# e2e_display [WxHxD]: an X server of this script's own, on the first free display number; exports DISPLAY, and the
+# server's process id in E2E_XVFB.
 e2e_display() {
     local number="$E2E_WORK/display-$RANDOM"
     e2e_start Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -noreset -nolisten tcp 3>"$number" 2>"$number.log"
+    E2E_XVFB=$E2E_PID
     # The server writes its number once it accepts clients.
     if ! wait_until 20 grep -q . "$number"; then
         echo "the X server did not start:" >&2
@@ -53,6 +55,12 @@ e2e_display() {
     export DISPLAY=":$(cat "$number")"
     unset XAUTHORITY
 }
+
+# Microseconds since the epoch.
+e2e_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# The bytes of a file as hex digits.
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 # Microseconds from a number of seconds such as 2 or 0.25.
 e2e_microseconds() {
