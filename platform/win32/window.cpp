@@ -1,6 +1,7 @@
 // The Win32 layer's message queue, window classes, the game's window and the display modes it realises.
 #include "platform/win32/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -22,6 +23,15 @@ constexpr uint32_t ALL_MODE_FIELDS = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PL
 std::map<std::string, PlatWindowProc> classProcs;
 // Windows of other programs that messages or searches have named, each with its record.
 std::map<HWND, PlatWindow*> foreignWindows;
+// Another start of the game that holds the claim but shows no window yet, or whose window never came.
+PlatWindow otherInstance;
+
+// This process's claim on being the one running game of a window class and title: a named mutex in the user's
+// session, which the system drops when the process ends, however it ends. Taken by the first search that finds no
+// window, so that of two starts at the same moment only one goes on.
+HANDLE instanceClaim;
+// How long a start waits for the window of another start that holds the claim.
+constexpr DWORD CLAIMED_WINDOW_WAIT_MS = 5000;
 
 // A message being handled by a window procedure, with the system's own parameters kept for the default handling.
 // Window procedures nest (a procedure's own window calls may send messages), so the records form a stack.
@@ -232,7 +242,27 @@ void PlatSetWindowed(int on)
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)
 {
-    return WindowOf(FindWindowA(className, title));
+    if (HWND hwnd = FindWindowA(className, title))
+        return WindowOf(hwnd);
+    if (instanceClaim != nullptr)
+        return nullptr;
+    // A name holds no backslash but the one after its namespace.
+    std::string name = std::string("Vollenbrak3d ") + className + " / " + title;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    HANDLE claim = CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
+    if (claim != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
+        instanceClaim = claim;
+        return nullptr;
+    }
+    if (claim != nullptr)
+        CloseHandle(claim);
+    // Another start holds the claim: its window is on its way.
+    for (DWORD waited = 0; waited < CLAIMED_WINDOW_WAIT_MS; waited += 50) {
+        if (HWND hwnd = FindWindowA(className, title))
+            return WindowOf(hwnd);
+        Sleep(50);
+    }
+    return &otherInstance;
 }
 
 int PlatRegisterWindowClass(PlatInstance* instance, const char* className, PlatWindowProc windowProc)
