@@ -9,29 +9,9 @@ program=$1
 runFolder=$2
 demos=$3
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d /tmp/vbdemo-e2e.XXXXXX)
-xserver=
-cleanup() {
-    kill $(jobs -p) 2>/dev/null
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Polls a command every tenth of a second until it succeeds or the deadline in seconds passes.
-within() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.1
-    done
-}
-hex() { od -An -tx1 -v "$1" 2>/dev/null | tr -d ' \n'; }
+E2E_DATA=$runFolder
+source "$(dirname "$0")/../support/e2e.sh"
+work=$E2E_WORK
 state() { sed -n 's/^timedemo: .*; //p' "$1"; }
 
 # A self-contained folder: the program, the data set, and a best score and settings of the player's own.
@@ -45,10 +25,7 @@ untouched() {
     [ "$(hex "$game/highscore.dat") $(hex "$game/settings.dat")" = "$before" ] || fail "$1 wrote the data files"
 }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset -ac 3>"$work/display" 2>"$work/xvfb.log" &
-xserver=$!
-within 20 test -s "$work/display" || { fail "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+e2e_display
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 cd "$game" || exit 1
 
@@ -85,9 +62,9 @@ untouched "--play"
 
 ./vollenbrak3d --play "$demos/easy-two-zones.demo" >"$work/out" 2>"$work/err" &
 player=$!
-within 20 xdotool search --name "Vollenbrak 3d" >/dev/null 2>&1 || fail "--play showed no window"
+wait_until 20 xdotool search --name "Vollenbrak 3d" >/dev/null 2>&1 || fail "--play showed no window"
 xdotool keydown F12
-within 10 bash -c "! kill -0 $player 2>/dev/null" || fail "F12 did not end the playback"
+wait_until 10 bash -c "! kill -0 $player 2>/dev/null" || fail "F12 did not end the playback"
 xdotool keyup F12
 wait "$player"
 rc=$?
@@ -107,7 +84,7 @@ untouched "a bad demo"
 echo "== a run recorded with real key presses, timed back to its end"
 ./vollenbrak3d --record "$work/run.demo" >"$work/recorded" 2>"$work/err" &
 recorder=$!
-within 20 xdotool search --name "Vollenbrak 3d" >/dev/null 2>&1 || fail "--record showed no window"
+wait_until 20 xdotool search --name "Vollenbrak 3d" >/dev/null 2>&1 || fail "--record showed no window"
 # Playing, not waiting: the hard game at full throttle, steering right for a while, then F12.
 xdotool keydown space
 sleep 0.3
@@ -118,7 +95,7 @@ sleep 1.5
 xdotool keyup 0 keydown space
 sleep 1
 xdotool keyup space keyup 9 keydown F12
-within 10 bash -c "! kill -0 $recorder 2>/dev/null" || fail "F12 did not end the recorded run"
+wait_until 10 bash -c "! kill -0 $recorder 2>/dev/null" || fail "F12 did not end the recorded run"
 xdotool keyup F12
 wait "$recorder"
 rc=$?
@@ -137,5 +114,4 @@ echo "timed:    $(sed -n 's/^timedemo: //p' "$work/out")"
     fail "the timed playback ran other passes than the recorded run"
 [[ $recorded == *"zone 10 "* ]] || fail "the recorded run did not start the hard game: $recorded"
 
-[ $failures = 0 ] && echo "all passed"
-exit $((failures > 0))
+e2e_result
