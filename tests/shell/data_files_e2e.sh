@@ -52,10 +52,12 @@ for entry in "${cases[@]}"; do
     e2e_data_copy "$dir"
     (cd "$dir" && eval "$prepare") || { check "$name: prepared" false; continue; }
     if [ "$who" = other ] && [ -n "$OTHER" ]; then
+        # A copy of the program in the folder: another user may not reach the build folder.
+        cp "$GAME" "$dir/vollenbrak3d"
         chown -R "$OTHER:$OTHER" "$dir"
         mkdir -m 0700 "$E2E_WORK/runtime/$n" && chown "$OTHER" "$E2E_WORK/runtime/$n"
         e2e_start setpriv --reuid="$OTHER" --regid="$OTHER" --clear-groups env HOME="$dir" \
-            XDG_RUNTIME_DIR="$E2E_WORK/runtime/$n" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+            XDG_RUNTIME_DIR="$E2E_WORK/runtime/$n" sh -c 'cd "$1" && exec ./vollenbrak3d' - "$dir" 2>"$dir.err"
     else
         mkdir -m 0700 "$E2E_WORK/runtime/$n"
         e2e_start env XDG_RUNTIME_DIR="$E2E_WORK/runtime/$n" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" \

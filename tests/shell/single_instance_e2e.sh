@@ -12,6 +12,9 @@ if ! command -v openbox >/dev/null; then
     echo "skipped: openbox is not installed, and without a window manager nothing can be minimised or restored"
     exit 0
 fi
+# The request sender is copied where another user may run it: the build folder may be closed to others.
+cp "$FLOOD" "$E2E_WORK/flood_requests" && chmod 0755 "$E2E_WORK/flood_requests" && chmod o+x "$E2E_WORK"
+FLOOD=$E2E_WORK/flood_requests
 e2e_display
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 e2e_start openbox >/dev/null 2>&1
@@ -44,8 +47,10 @@ as() {
 start_game() {
     local dir="$E2E_WORK/$1"
     e2e_data_copy "$dir"
+    # A copy of the program in the folder: another user may not reach the build folder.
+    cp "$GAME" "$dir/vollenbrak3d"
     chown -R "$2" "$dir"
-    e2e_start as "$2" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+    e2e_start as "$2" sh -c 'cd "$1" && exec ./vollenbrak3d' - "$dir" 2>"$dir.err"
     GAME_PID=$E2E_PID
     wait_window && WINDOW=$(game_window | head -n 1)
 }
@@ -53,8 +58,10 @@ start_game() {
 second_start() {  # second_start NAME USER: a second start; checks its end and its line
     local dir="$E2E_WORK/$1"
     e2e_data_copy "$dir"
+    # A copy of the program in the folder: another user may not reach the build folder.
+    cp "$GAME" "$dir/vollenbrak3d"
     chown -R "$2" "$dir"
-    e2e_start as "$2" sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+    e2e_start as "$2" sh -c 'cd "$1" && exec ./vollenbrak3d' - "$dir" 2>"$dir.err"
     wait_exit "$E2E_PID" 10
     check "$1: the second start ends with 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
     check "$1: its one line" [ "$(cat "$dir.err")" = "vollenbrak3d: already running: brought the running game forward" ]
