@@ -267,6 +267,8 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawInstance(&rider);
+            // The back end gathers polygons; they must reach OpenGL before this tile is read and the next one set up.
+            FlushPolygons();
             glFinish();
             glReadPixels(0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, tileColours.data());
             glReadPixels(0, 0, tw, th, GL_DEPTH_COMPONENT, GL_FLOAT, tileDepths.data());
