@@ -280,6 +280,8 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
         }
     }
     FreeModel(bike);
+    // A picture without the bike in it is no icon.
+    if (std::all_of(depths.begin(), depths.end(), [](float depth) { return depth >= 1.0f; })) return false;
 
     // Each pixel: the mean colour of the samples the bike covers, and the share it covers as the alpha.
     std::vector<unsigned char> icon(static_cast<size_t>(size) * size * 4);
