@@ -1,9 +1,9 @@
 // Test hooks of the OpenAL sound layer: an in-process loopback device whose mix a test renders and measures.
-#include "platform/sdl/loopback.h"
+#include "platform/openal/loopback.h"
 
 #include <AL/alext.h>
 
-#include "platform/sdl/openal_device.h"
+#include "platform/openal/openal_device.h"
 #include "platform/sound.h"
 
 static uint32_t requestedRate;   // 0: no loopback requested

@@ -1,10 +1,11 @@
-// The sound device on OpenAL Soft: static buffers of 8-bit mono samples, each played by a source of its own.
+// The sound device on OpenAL (OpenAL Soft on Linux, Emscripten's on Web Audio in browsers): static buffers of 8-bit
+// mono samples, each played by a source of its own.
 #include <algorithm>
 #include <new>
 
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "platform/sdl/openal_device.h"
+#include "platform/openal/openal_device.h"
 
 static const ALsizei BUFFER_RATE = 11025;
 // The sizes a static buffer may have, and the playback rates it may be set to; 0 restores the buffer's own rate.
