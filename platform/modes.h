@@ -24,11 +24,16 @@ int PlatEnumOfferedMode(const std::vector<PlatDisplayMode>& offered, int index, 
 const PlatDisplayMode* PlatMatchingMode(const std::vector<PlatDisplayMode>& offered, const PlatDisplayMode& request);
 
 // The mode in force: the one the last accepted request put in force, until the desktop's mode is restored. A
-// platform realises it by keeping the picture in its proportions, drawn at the display's own resolution.
+// platform realises it by drawing the picture in its proportions at the display's own resolution, in every window.
 // Puts the offered mode that matches a request in force. Returns 0 when one does, 1 (nothing changes) otherwise.
 int PlatPutModeInForce(const std::vector<PlatDisplayMode>& offered, const PlatDisplayMode& request);
 // Forgets the mode in force (the desktop's own mode is back).
 void PlatForgetModeInForce();
-// The picture's proportions for a window of the given size: the mode in force's size, or the window's own without
-// one.
+// The picture's proportions in a window asked for at the given size: the mode in force's size, or the window's own
+// while no mode is in force.
 void PlatPictureSize(int windowWidth, int windowHeight, int* pictureWidth, int* pictureHeight);
+
+// What a real platform supplies for the display-mode operations that platform/display_modes.cpp implements for it:
+// the display's own modes as the system lists them now, in its order, and its desktop mode. Returns 1 when the
+// desktop's mode is known, 0 when it is not (desktop is then left alone).
+int PlatListSystemModes(std::vector<PlatDisplayMode>* listed, PlatDisplayMode* desktop);

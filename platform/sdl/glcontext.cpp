@@ -7,6 +7,7 @@
 
 #include "platform/failure.h"
 #include "platform/glcontext.h"
+#include "platform/modes.h"
 #include "platform/viewport.h"
 #include "platform/window.h"
 
@@ -90,10 +91,13 @@ void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, i
 {
     int drawableWidth = 0;
     int drawableHeight = 0;
-    if (dc && dc->window->sdl)
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (dc && dc->window->sdl) {
         SDL_GL_GetDrawableSize(dc->window->sdl, &drawableWidth, &drawableHeight);
-    PlatFitPicture(drawableWidth, drawableHeight, dc ? dc->window->pictureWidth : 0,
-                   dc ? dc->window->pictureHeight : 0, x, y, width, height);
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
+    }
+    PlatFitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight, x, y, width, height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char* name)

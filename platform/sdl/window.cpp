@@ -1,7 +1,6 @@
 // The SDL layer's message queue, window classes, the game's window and the display modes it realises.
 #include "platform/sdl/window.h"
 
-#include "platform/display.h"
 #include "platform/failure.h"
 #include "platform/modes.h"
 #include "platform/sdl/instance.h"
@@ -139,23 +138,6 @@ PlatDisplayMode ListedMode(const SDL_DisplayMode& mode)
 {
     return PlatListedMode(156, SDL_BITSPERPIXEL(mode.format), static_cast<uint32_t>(mode.w),
                           static_cast<uint32_t>(mode.h), static_cast<uint32_t>(mode.refresh_rate));
-}
-
-// The modes offered for the primary display's own modes and its desktop mode, as SDL lists them now.
-std::vector<PlatDisplayMode> OfferedModes()
-{
-    std::vector<PlatDisplayMode> listed;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0)
-            listed.push_back(ListedMode(mode));
-    }
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return PlatOfferedModes(listed, nullptr);
-    PlatDisplayMode desktopMode = ListedMode(desktop);
-    return PlatOfferedModes(listed, &desktopMode);
 }
 
 // Whether the window lies on the screen's exact rectangle, where the window system shows it now.
@@ -316,7 +298,8 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     window->windowProc = windowProc;
     window->className = className;
     window->title = title;
-    PlatPictureSize(width, height, &window->pictureWidth, &window->pictureHeight);
+    window->width = width;
+    window->height = height;
     window->deviceContext.window = window;
     windows.push_back(window);
     SetMouseCaptured(true);
@@ -380,23 +363,17 @@ void PlatShowCursor(int show)
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
+int PlatListSystemModes(std::vector<PlatDisplayMode>* listed, PlatDisplayMode* desktop)
 {
-    return PlatEnumOfferedMode(OfferedModes(), index, out);
-}
-
-int PlatChangeDisplayMode(const PlatDisplayMode* request)
-{
-    if (PlatPutModeInForce(OfferedModes(), *request) != 0)
-        return 1;
-    // The mode is realised by the full-screen window: the picture keeps the mode's proportions and is drawn at the
-    // display's own resolution, so the desktop is never switched.
-    for (PlatWindow* window : windows)
-        PlatPictureSize(window->pictureWidth, window->pictureHeight, &window->pictureWidth, &window->pictureHeight);
-    return 0;
-}
-
-void PlatRestoreDisplayMode()
-{
-    PlatForgetModeInForce();
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0)
+            listed->push_back(ListedMode(mode));
+    }
+    SDL_DisplayMode desktopMode;
+    if (SDL_GetDesktopDisplayMode(0, &desktopMode) != 0)
+        return 0;
+    *desktop = ListedMode(desktopMode);
+    return 1;
 }

@@ -16,8 +16,8 @@ struct PlatWindow {
     std::string name;  // "window" for windows made here, "other" for another instance's, "foreign" for others
     std::string className;
     PlatWindowProc windowProc;
-    int pictureWidth;  // the picture's proportions inside the drawable
-    int pictureHeight;
+    int width;  // the size it was asked for
+    int height;
 };
 
 struct PlatDeviceContext {
@@ -195,8 +195,7 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
             windowProc = known.windowProc;
     if (shell.createWindowFails || !windowProc)
         return nullptr;
-    auto* window = new PlatWindow{"window", className, windowProc, 0, 0};
-    PlatPictureSize(width, height, &window->pictureWidth, &window->pictureHeight);
+    auto* window = new PlatWindow{"window", className, windowProc, width, height};
     dbl::windows.push_back(std::unique_ptr<PlatWindow>(window));
     return window;
 }
@@ -242,8 +241,6 @@ int PlatChangeDisplayMode(const PlatDisplayMode* mode)
     if (!accepted)
         return -2;
     shell.modeChanged = 1;
-    for (const std::unique_ptr<PlatWindow>& window : dbl::windows)
-        PlatPictureSize(window->pictureWidth, window->pictureHeight, &window->pictureWidth, &window->pictureHeight);
     return 0;
 }
 
@@ -313,8 +310,11 @@ void PlatSwapBuffers(PlatDeviceContext*)
 void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height)
 {
     dbl::Record("GetPictureViewport");
-    PlatFitPicture(shell.drawable[0], shell.drawable[1], dc ? dc->window->pictureWidth : 0,
-                   dc ? dc->window->pictureHeight : 0, x, y, width, height);
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (dc)
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
+    PlatFitPicture(shell.drawable[0], shell.drawable[1], pictureWidth, pictureHeight, x, y, width, height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char*)

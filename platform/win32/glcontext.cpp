@@ -7,6 +7,7 @@
 
 #include "platform/failure.h"
 #include "platform/glcontext.h"
+#include "platform/modes.h"
 #include "platform/viewport.h"
 #include "platform/win32/system.h"
 
@@ -124,10 +125,12 @@ void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, i
 {
     HWND hwnd = dc ? Win32WindowHandle(dc->window) : nullptr;
     RECT client = {0, 0, 0, 0};
-    if (hwnd)
-        GetClientRect(hwnd, &client);
-    PlatFitPicture(client.right - client.left, client.bottom - client.top, hwnd ? dc->window->pictureWidth : 0,
-                   hwnd ? dc->window->pictureHeight : 0, x, y, width, height);
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (hwnd && GetClientRect(hwnd, &client))
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
+    PlatFitPicture(client.right - client.left, client.bottom - client.top, pictureWidth, pictureHeight, x, y, width,
+                   height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char* name)

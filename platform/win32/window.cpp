@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/failure.h"
 #include "platform/modes.h"
 #include "platform/window.h"
@@ -50,9 +49,10 @@ MSG lastTaken;
 PlatMessage lastTakenMessage;
 bool haveTaken = false;
 
-// The modes offered, listed once.
-std::vector<PlatDisplayMode> modes;
-bool modesListed = false;
+// The display's own modes and its desktop mode, listed once.
+std::vector<PlatDisplayMode> systemModes;
+PlatDisplayMode desktopMode;
+int desktopKnown = -1;  // -1 until listed
 std::vector<PlatWindow*> windows;
 // An ordinary resizable window instead of one covering the display.
 bool windowed = false;
@@ -146,20 +146,6 @@ int SystemMode(DWORD index, PlatDisplayMode* out)
     *out = PlatListedMode(static_cast<uint16_t>(sizeof devMode), devMode.dmBitsPerPel, devMode.dmPelsWidth,
                           devMode.dmPelsHeight, devMode.dmDisplayFrequency);
     return 1;
-}
-
-// The modes offered for the display's own modes and its desktop mode, listed once.
-void ListModes()
-{
-    if (modesListed)
-        return;
-    modesListed = true;
-    std::vector<PlatDisplayMode> listed;
-    PlatDisplayMode mode;
-    for (DWORD index = 0; SystemMode(index, &mode); ++index)
-        listed.push_back(mode);
-    PlatDisplayMode desktop;
-    modes = PlatOfferedModes(listed, SystemMode(ENUM_CURRENT_SETTINGS, &desktop) ? &desktop : nullptr);
 }
 
 }  // namespace
@@ -291,7 +277,6 @@ PlatWindow* PlatCreateWindow(PlatInstance* instance, const char* className, cons
     if (known == classProcs.end() || width <= 0 || height <= 0)
         return nullptr;
     auto* window = new PlatWindow{nullptr, known->second, width, height, {nullptr, nullptr}};
-    PlatPictureSize(width, height, &window->pictureWidth, &window->pictureHeight);
     window->deviceContext.window = window;
     windows.push_back(window);
     // The mode in force is realised by covering the whole primary display at its own resolution; a window of the
@@ -356,25 +341,16 @@ void PlatShowCursor(int show)
     ShowCursor(show ? TRUE : FALSE);
 }
 
-int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
+int PlatListSystemModes(std::vector<PlatDisplayMode>* listed, PlatDisplayMode* desktop)
 {
-    ListModes();
-    return PlatEnumOfferedMode(modes, index, out);
-}
-
-int PlatChangeDisplayMode(const PlatDisplayMode* request)
-{
-    ListModes();
-    if (PlatPutModeInForce(modes, *request) != 0)
-        return 1;
-    // The mode is realised by the full-screen window: the picture keeps the mode's proportions and is drawn at the
-    // display's own resolution, so the monitor is never switched.
-    for (PlatWindow* window : windows)
-        PlatPictureSize(window->pictureWidth, window->pictureHeight, &window->pictureWidth, &window->pictureHeight);
-    return 0;
-}
-
-void PlatRestoreDisplayMode()
-{
-    PlatForgetModeInForce();
+    if (desktopKnown < 0) {
+        PlatDisplayMode mode;
+        for (DWORD index = 0; SystemMode(index, &mode); ++index)
+            systemModes.push_back(mode);
+        desktopKnown = SystemMode(ENUM_CURRENT_SETTINGS, &desktopMode);
+    }
+    *listed = systemModes;
+    if (desktopKnown)
+        *desktop = desktopMode;
+    return desktopKnown;
 }

@@ -161,9 +161,8 @@ TEST(ModeRequests, TheModeInForceShapesEveryWindowUntilTheDesktopsModeIsBack)
     PlatWindow* during = MakeWindow(1600, 900);
     EXPECT_EQ(Viewport(during, 1600, 900), (Rect{237, 0, 1125, 900}));
     PlatRestoreDisplayMode();
-    PlatWindow* after = MakeWindow(1600, 900);
-    EXPECT_EQ(Viewport(after, 1600, 900), (Rect{0, 0, 1600, 900}));
-    EXPECT_EQ(Viewport(before, 1600, 900), (Rect{237, 0, 1125, 900}));  // a window keeps what it was given
+    EXPECT_EQ(Viewport(before, 1600, 900), (Rect{0, 0, 1600, 900}));
+    EXPECT_EQ(Viewport(during, 1600, 900), (Rect{0, 0, 1600, 900}));
 }
 
 TEST(PictureViewport, ThePictureFitsTheDrawableCentred)
