@@ -231,14 +231,15 @@ Bindings ReadBindings(const std::string& text, std::vector<ControlsProblem>* pro
 std::string WriteBindings(const Bindings& bindings)
 {
     std::string text =
-        "# Vollenbrak 3d controls: one line per action, \"action = input, input, ...\".\n"
+        "# Vollenbrak 3d controls: one line per action, \"action = input, input, ...\"; # starts a comment.\n"
         "# Actions: accelerate, fire, left, right, title (back to the title screen), light, pause, quit.\n"
         "# Keys by the name of the key's place on a US keyboard: A to Z, 0 to 9, F1 to F24, Space, Enter, Escape,\n"
         "# Up, Down, Left, Right, LeftShift, LeftCtrl, Keypad0, ... Pad inputs: pad:south, pad:east, pad:west,\n"
         "# pad:north, pad:back, pad:start, pad:guide, pad:leftshoulder, pad:rightshoulder, pad:lefttrigger,\n"
         "# pad:righttrigger, pad:dpup (dpdown, dpleft, dpright), pad:leftstickleft (right, up, down; rightstick...),\n"
-        "# pad:leftstickclick, pad:rightstickclick; two held together as pad:start+back. An action left out keeps\n"
-        "# its default; a key bound here no longer does what it did.\n";
+        "# pad:leftstickclick, pad:rightstickclick; two held together as pad:start+back, whose buttons then act\n"
+        "# when let go on their own. An action named here is done by exactly the inputs listed, and a key bound\n"
+        "# here no longer acts as itself; an action left out keeps its defaults. One input does one action.\n";
     for (int action = 0; action < ACTION_COUNT; ++action) {
         text += ACTION_NAMES[action];
         text += " =";

@@ -110,7 +110,7 @@ int PrintControls(const Options* options, FILE* out, FILE* err)
     LoadControls(path.c_str(), err);
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(path, error);
-    std::fprintf(out, "# %s\n%s", error ? path.c_str() : where.string().c_str(), WriteBindings(bindings).c_str());
+    std::fprintf(out, "# The controls in force; their file: %s\n%s", error ? path.c_str() : where.string().c_str(), WriteBindings(bindings).c_str());
     return 0;
 }
 

@@ -201,7 +201,7 @@ TEST(Options, ControlsShowsTheBindingsInForce)
     };
     const std::string data = root.path() + "/data";
     const Case cases[] = {
-        {{"--controls", "--data", data.c_str()}, 0, "# " + data + "/controls.txt\n# ",
+        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + data + "/controls.txt\n# ",
          "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
         {{"--controls"}, 1, "", ""},  // no data set here
     };
