@@ -6,6 +6,8 @@
 #include <dinput.h>
 #include <xinput.h>
 
+#include <initializer_list>
+
 #include "platform/failure.h"
 #include "platform/input.h"
 
