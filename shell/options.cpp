@@ -86,8 +86,8 @@ void PrintUsage(FILE* to)
                       row.argument ? row.argument : "");
         std::fprintf(to, "  %-20s %s\n", names, row.help);
     }
-    std::fputs("\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per action,\n"
-               "\"accelerate = 9, Up, pad:south\". --controls shows the file that gives the controls in force.\n",
+    std::fputs("\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+               "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n",
                to);
 }
 
@@ -110,7 +110,8 @@ int PrintControls(const Options* options, FILE* out, FILE* err)
     LoadControls(path.c_str(), err);
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(path, error);
-    std::fprintf(out, "# The controls in force; their file: %s\n%s", error ? path.c_str() : where.string().c_str(), WriteBindings(bindings).c_str());
+    std::fprintf(out, "# The controls in force; their file: %s\n%s", error ? path.c_str() : where.string().c_str(),
+                 WriteBindings(bindings).c_str());
     return 0;
 }
 

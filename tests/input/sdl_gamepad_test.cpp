@@ -114,7 +114,8 @@ TEST_F(SdlGamepad, ButtonsTriggersAndStickAreTheGamesKeys)
         if (c.button >= 0)
             pad.Button(static_cast<SDL_GameControllerButton>(c.button), false);
         if (c.axis >= 0)
-            pad.Axis(static_cast<SDL_GameControllerAxis>(c.axis), c.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
+            pad.Axis(static_cast<SDL_GameControllerAxis>(c.axis),
+                     c.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
         ASSERT_EQ(PollInput(), 0);
         EXPECT_EQ(Down(), "");
     }

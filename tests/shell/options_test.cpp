@@ -31,8 +31,8 @@ const char* const USAGE =
     "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n"
     "      --controls       show the controls in force, as controls.txt writes them\n"
     "\n"
-    "Keys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per action,\n"
-    "\"accelerate = 9, Up, pad:south\". --controls shows the file that gives the controls in force.\n";
+    "Keys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+    "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n";
 
 std::string ReadBack(FILE* file)
 {
@@ -201,7 +201,8 @@ TEST(Options, ControlsShowsTheBindingsInForce)
     };
     const std::string data = root.path() + "/data";
     const Case cases[] = {
-        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + data + "/controls.txt\n# ",
+        {{"--controls", "--data", data.c_str()}, 0,
+         "# The controls in force; their file: " + data + "/controls.txt\n# ",
          "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
         {{"--controls"}, 1, "", ""},  // no data set here
     };
