@@ -190,8 +190,8 @@ TEST(Options, ControlsShowsTheBindingsInForce)
     std::filesystem::create_directory(root.path() + "/data");
     std::filesystem::current_path(root.path() + "/data");
     WriteDataSet();
-    const std::string file = "accelerate = Up, W\nfire Space\n";
-    WriteFile("controls.txt", std::vector<uint8_t>(file.begin(), file.end()));
+    const std::string text = "accelerate = Up, W\nfire Space\n";
+    WriteFile("controls.txt", std::vector<uint8_t>(text.begin(), text.end()));
     std::filesystem::current_path(root.path());
     struct Case {
         std::vector<const char*> args;
@@ -200,9 +200,9 @@ TEST(Options, ControlsShowsTheBindingsInForce)
         std::string err;
     };
     const std::string data = root.path() + "/data";
+    const std::string file = (std::filesystem::path(data) / "controls.txt").make_preferred().string();
     const Case cases[] = {
-        {{"--controls", "--data", data.c_str()}, 0,
-         "# The controls in force; their file: " + data + "/controls.txt\n# ",
+        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + file + "\n# ",
          "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
         {{"--controls"}, 1, "", ""},  // no data set here
     };
