@@ -169,7 +169,7 @@ void ListModes()
 
 }  // namespace
 
-void PlatWin32OnEndOfSession(void (*save)())
+void PlatOnSessionEnd(void (*save)())
 {
     saveAtEndOfSession = save;
 }

@@ -9,6 +9,7 @@
 #include "engine/font.h"
 #include "engine/model.h"
 #include "game/world.h"
+#include "shell/dataset.h"
 #include "tests/support/temp_folder.h"
 
 WorkingFolder::WorkingFolder()
@@ -155,17 +156,16 @@ void SetVariable(const char* name, const char* value)
 
 void WriteDataSet(int glyphCount)
 {
-    WriteFile("tree1.wfm", SmallModel());
-    WriteFile("project.wfm", SmallModel());
-    WriteFile("bike.wfm", SmallModel());
+    for (int model = 0; model < MODEL_GLYPHS; ++model)
+        WriteFile(MODEL_FILES[model], SmallModel());
     std::vector<uint8_t> glyphFile;
     for (int i = 0; i < glyphCount; ++i) {
         std::vector<uint8_t> glyph = SmallModel();
         glyphFile.insert(glyphFile.end(), glyph.begin(), glyph.end());
     }
-    WriteFile("alphabet.wfm", glyphFile);
-    for (int i = 1; i <= 7; ++i)
-        WriteFile(std::to_string(i) + ".wav", WaveBytes(100));
+    WriteFile(MODEL_FILES[MODEL_GLYPHS], glyphFile);
+    for (const char* name : SOUND_FILES)
+        WriteFile(name, WaveBytes(100));
 }
 
 void FreeLoadedModels()

@@ -16,8 +16,8 @@
 #include "engine/light.h"
 #include "engine/matrix.h"
 #include "engine/model.h"
-#include "platform/sdl/system.h"
 #include "platform/glcontext.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 #pragma GCC diagnostic push
@@ -37,9 +37,9 @@ long IgnoreMessage(PlatWindow*, const PlatMessage*) { return 0; }
 PlatDeviceContext* deviceContext;
 
 bool OpenContext() {
-    if (PlatSdlInit() != 0) return false;
-    if (PlatRegisterWindowClass(PlatSdlModuleInstance(), kClassName, IgnoreMessage) != 0) return false;
-    PlatWindow* window = PlatCreateWindow(PlatSdlModuleInstance(), kClassName, kClassName, 640, 480);
+    if (PlatStartSystem() != 0) return false;
+    if (PlatRegisterWindowClass(PlatModuleInstance(), kClassName, IgnoreMessage) != 0) return false;
+    PlatWindow* window = PlatCreateWindow(PlatModuleInstance(), kClassName, kClassName, 640, 480);
     if (!window) return false;
     deviceContext = PlatGetDeviceContext(window);
     if (!deviceContext) return false;
