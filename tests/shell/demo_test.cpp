@@ -23,19 +23,6 @@ namespace {
 char moduleToken;
 PlatInstance* Module() { return reinterpret_cast<PlatInstance*>(&moduleToken); }
 
-void ResetAll()
-{
-    dbl::ResetCore();
-    dbl::tickStep = 1;  // the clock moves on with each read, so game frames pass
-    dbl::ResetShellDouble();
-    dbl::ResetInputDouble();
-    dbl::ResetSoundDouble();
-    screenRoutine = nullptr;
-    ClearFailure();
-    runMode = ORDINARY_RUN;
-    inputReadHook = nullptr;
-}
-
 void ExpectRunMode(uint32_t seed, int32_t seedFromClock, int32_t saveDataFiles, int32_t framePacing)
 {
     EXPECT_EQ(runMode.seed, seed);
@@ -55,13 +42,13 @@ class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        ResetRun();
         WriteDataSet();
     }
     void TearDown() override
     {
         dbl::shell.onSwap = nullptr;
-        ResetAll();
+        ResetRun();
     }
     // Runs the game once, with the player's input scripted by the number of the frame drawn.
     void Run(void (*script)(int frame))
@@ -112,7 +99,7 @@ TEST_F(DemoTest, APlaybackEndsWhereTheRecordedRunEndedAndWritesNothing)
 
     for (int mode : {DEMO_TIMEDEMO, DEMO_PLAY}) {
         SCOPED_TRACE(mode == DEMO_PLAY ? "play" : "timedemo");
-        ResetAll();
+        ResetRun();
         // The live input is ignored: a key held now would steer differently.
         Options options{};
         options.demoMode = mode;
@@ -183,7 +170,7 @@ TEST_F(DemoTest, AFilePlayedBackTheWrongWayStopsBeforeAnythingStarts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAll();
+        ResetRun();
         WriteFile("bad.demo", std::vector<uint8_t>(c.text.begin(), c.text.end()));
         EXPECT_EQ(OpenDemo(DEMO_TIMEDEMO, "bad.demo"), 1);
         EXPECT_EQ(FailureLine(), "vollenbrak3d: cannot play demo: bad.demo: " + std::string(c.problem));
@@ -196,7 +183,7 @@ TEST_F(DemoTest, AFilePlayedBackTheWrongWayStopsBeforeAnythingStarts)
     runMode = RunMode{7, 0, 0, 0};
     EXPECT_EQ(ApplyOptions(&options, &runMode), 1);
     ExpectRunMode(0, 1, 1, 1);
-    ResetAll();
+    ResetRun();
     EXPECT_EQ(OpenDemo(DEMO_PLAY, "absent.demo"), 1);
     EXPECT_EQ(FailureLine(), std::string("vollenbrak3d: cannot play demo: absent.demo: No such file or directory"));
     EXPECT_FALSE(FileExists("absent.demo"));

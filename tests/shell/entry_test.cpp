@@ -25,20 +25,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void ResetAll()
-{
-    dbl::ResetCore();
-    dbl::tickStep = 1;  // the clock moves on with each read, so a timed run takes time
-    dbl::ResetShellDouble();
-    dbl::ResetInputDouble();
-    dbl::ResetSoundDouble();
-    screenRoutine = nullptr;
-    ClearFailure();
-    runMode = ORDINARY_RUN;
-    demo = Demo{};
-    inputReadHook = nullptr;
-}
-
 std::string Contents(FILE* file)
 {
     std::string text;
@@ -63,14 +49,14 @@ class Entry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        ResetRun();
         WriteDataSet();
     }
     void TearDown() override
     {
         dbl::RunAtExit();
         FreeLoadedModels();
-        ResetAll();
+        ResetRun();
     }
     // Runs the program with the arguments after its name; what it prints is in out and err.
     int Run(std::vector<const char*> args)
@@ -146,7 +132,7 @@ TEST_F(Entry, SaysWhatItHasToSayAndWhyItStopped)
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAll();
+        ResetRun();
         c.prepare();
         EXPECT_EQ(Run(c.args), c.exitCode);
         EXPECT_EQ(out.substr(0, c.outBegins.size()), c.outBegins);

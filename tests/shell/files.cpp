@@ -1,4 +1,5 @@
-// Test helpers: a temporary working folder and the small model, sound and data files the shell reads from it.
+// Test helpers: a temporary working folder, the small model, sound and data files the shell reads from it, and a
+// fresh start of a run.
 #include "files.h"
 
 #include <cstdio>
@@ -8,8 +9,17 @@
 
 #include "engine/font.h"
 #include "engine/model.h"
+#include "game/frame.h"
+#include "game/screen.h"
 #include "game/world.h"
+#include "input/input.h"
+#include "platform/failure.h"
+#include "platform/test/double.h"
+#include "platform/test/double_input.h"
+#include "platform/test/double_shell.h"
+#include "platform/test/double_sound.h"
 #include "shell/dataset.h"
+#include "shell/demo.h"
 #include "tests/support/temp_folder.h"
 
 WorkingFolder::WorkingFolder()
@@ -180,4 +190,18 @@ void FreeLoadedModels()
         glyph.model = nullptr;
     }
     glyphCount = 0;
+}
+
+void ResetRun()
+{
+    dbl::ResetCore();
+    dbl::tickStep = 1;
+    dbl::ResetShellDouble();
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    screenRoutine = nullptr;
+    ClearFailure();
+    runMode = ORDINARY_RUN;
+    demo = Demo{};
+    inputReadHook = nullptr;
 }
