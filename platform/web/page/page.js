@@ -156,12 +156,28 @@
     });
   }
 
+  // The game's main gives the browser its turns (ASYNCIFY), so it returns long after it was called; when it does,
+  // the program ends as it would on return: its exit routines run and onExit follows.
+  function endAfterMain() {
+    if (typeof Asyncify === 'undefined' || !Asyncify.currData)
+      return;
+    Asyncify.whenDone().then((code) => {
+      try {
+        exit(code);
+      } catch (error) {
+        if (!(error instanceof ExitStatus))
+          throw error;
+      }
+    });
+  }
+
   window.Module = {
     arguments: args,
     canvas: canvas,
     print: print,
     printErr: printErr,
     preRun: [prepare],
+    postRun: [endAfterMain],
     onExit: ended,
     vbAskForward: () => channel && channel.postMessage('forward'),
     vbSyncs: Promise.resolve(),
