@@ -17,7 +17,7 @@
 #     A script (a path relative to the calling folder's sources, or absolute) that drives the real program: labelled
 #     `e2e`, given 120 seconds unless TIMEOUT says otherwise, and told the picture checker in VB_PICTURE.
 
-if(WIN32 AND CMAKE_CROSSCOMPILING)
+if((WIN32 AND CMAKE_CROSSCOMPILING) OR VB_PLATFORM_WEB)
   # GoogleTest built from its sources (Debian's googletest package) with this build's compiler.
   set(VB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -37,6 +37,10 @@ function(vb_program name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  if(VB_PLATFORM_WEB)
+    # The web build's tests run under node, on the machine's own files.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  endif()
   if(arg_PLATFORM)
     vb_use_platform(${name} ${arg_PLATFORM})
   endif()

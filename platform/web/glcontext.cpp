@@ -15,9 +15,12 @@ namespace {
 constexpr int CANVAS_FORMAT = 1;
 
 // Gives the browser its turn at once, without the timer's delay: the browser presents the canvas drawn since the
-// last turn, then runs the page's events. The page counts the frames presented, for its tests and figures.
+// last turn, then runs the page's events. The page counts the frames presented and notes when the first one was (in
+// milliseconds from the navigation), for its tests and figures.
 EM_ASYNC_JS(void, WebPresent, (), {
     Module.vbFrames = (Module.vbFrames || 0) + 1;
+    if (Module.vbFrames === 1)
+        Module.vbFirstFrame = performance.now();
     if (!Module.vbTurn) {
         const channel = new MessageChannel();
         const waiting = [];

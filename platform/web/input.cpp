@@ -227,3 +227,63 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
     std::memcpy(out, &mouse, sizeof mouse);
     return PLAT_INPUT_OK;
 }
+
+namespace {
+
+// The Gamepad API's standard layout: the button of each of the contract's buttons, and the analogue buttons that
+// are the triggers.
+const int STANDARD_BUTTONS[PLAT_PAD_BUTTON_COUNT] = {
+    0,   // south
+    1,   // east
+    2,   // west
+    3,   // north
+    8,   // back (select)
+    16,  // guide
+    9,   // start
+    10,  // left stick pressed
+    11,  // right stick pressed
+    4,   // left shoulder
+    5,   // right shoulder
+    12,  // d-pad up
+    13,  // d-pad down
+    14,  // d-pad left
+    15,  // d-pad right
+};
+constexpr int STANDARD_LEFT_TRIGGER = 6;
+constexpr int STANDARD_RIGHT_TRIGGER = 7;
+
+int16_t Axis(double value)
+{
+    double scaled = value * 32767.0;
+    return static_cast<int16_t>(scaled < -32768.0 ? -32768.0 : scaled > 32767.0 ? 32767.0 : scaled);
+}
+
+}  // namespace
+
+int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* pads, int capacity)
+{
+    if (system == nullptr || pads == nullptr || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return 0;
+    int count = 0;
+    const int connected = emscripten_get_num_gamepads();
+    for (int index = 0; index < connected && count < capacity && count < PLAT_MAX_GAMEPADS; ++index) {
+        EmscriptenGamepadEvent state;
+        // Only a pad the browser maps to the standard layout has buttons where the game expects them.
+        if (emscripten_get_gamepad_status(index, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected ||
+            std::strcmp(state.mapping, "standard") != 0)
+            continue;
+        PlatGamepad& pad = pads[count++];
+        pad = PlatGamepad{};
+        pad.id = static_cast<uint32_t>(state.index);
+        for (int button = 0; button < PLAT_PAD_BUTTON_COUNT; ++button)
+            if (STANDARD_BUTTONS[button] < state.numButtons && state.digitalButton[STANDARD_BUTTONS[button]])
+                pad.buttons |= 1u << button;
+        for (int axis = PLAT_PAD_LEFT_X; axis <= PLAT_PAD_RIGHT_Y; ++axis)
+            pad.axes[axis] = axis < state.numAxes ? Axis(state.axis[axis]) : 0;
+        pad.axes[PLAT_PAD_LEFT_TRIGGER] =
+            STANDARD_LEFT_TRIGGER < state.numButtons ? Axis(state.analogButton[STANDARD_LEFT_TRIGGER]) : 0;
+        pad.axes[PLAT_PAD_RIGHT_TRIGGER] =
+            STANDARD_RIGHT_TRIGGER < state.numButtons ? Axis(state.analogButton[STANDARD_RIGHT_TRIGGER]) : 0;
+    }
+    return count;
+}

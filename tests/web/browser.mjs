@@ -1,7 +1,6 @@
 // What the browser tests and the figures share: a server of the page on 127.0.0.1, headless Chromium on
 // SwiftShader driven by puppeteer-core, the console's messages, and pictures measured in the browser itself.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -11,35 +10,7 @@ import {createRequire} from 'node:module';
 const require = createRequire(path.join(process.env.VB_NPM_FOLDER || '.', 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
-const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json', '.json': 'application/json',
-};
-
-// Serves folders under their prefixes ({'/': page, '/demos/': demos}) on 127.0.0.1.
-export async function serve(folders) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    const prefix = Object.keys(folders).filter((p) => url.pathname.startsWith(p))
-      .sort((a, b) => b.length - a.length)[0];
-    let file = prefix === undefined ? null :
-      path.join(folders[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
-    if (file !== null && (file.endsWith('/') || file === folders[prefix]))
-      file = path.join(file, 'index.html');
-    fs.readFile(file || '', (error, data) => {
-      if (error) {
-        response.writeHead(404, {'Content-Type': 'text/plain'});
-        response.end('not found');
-        return;
-      }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                               'Cache-Control': 'no-cache'});
-      response.end(data);
-    });
-  });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
-}
+export {serve} from './serve.mjs';
 
 // Headless Chromium with WebGL on SwiftShader, in a fresh profile, cut off from the network.
 export async function launch() {

@@ -29,14 +29,14 @@ const pageText = (tab, id) => tab.$eval('#' + id, (element) => element.textConte
 const shown = (tab, id) => tab.$eval('#' + id, (element) => !element.hidden);
 
 // The parts of the 4:3 picture the checks look at, on the 800 x 600 page that it fills.
-const TITLE = {name: [0.15, 0.08, 0.7, 0.17], lines: [0.1, 0.45, 0.8, 0.17], byline: [0.2, 0.66, 0.6, 0.1],
-               best: [0.2, 0.9, 0.6, 0.1], blank: [0, 0.78, 1, 0.1]};
+// The title's lines grow and shrink in turn; its best score stays at the foot.
+const TITLE = {lines: [0, 0, 1, 0.88], best: [0.2, 0.9, 0.6, 0.1], sides: [0, 0.9, 0.2, 0.1]};
 const GAME = {lives: [0, 0, 0.2, 0.08], forest: [0, 0.3, 1, 0.4]};
 
 // Each case in a browser of its own; VB_WEB_TESTS (a regular expression) picks some by name.
 const picked = new RegExp(process.env.VB_WEB_TESTS || '.');
 
-// The most lit pixels each part of the title shows in a few screenshots.
+// The most lit pixels each part of the title shows in a few screenshots: its lines brighten and fade in turn.
 async function titleSeen(tab, file) {
   const most = {};
   for (let look = 0; look < 6; look++) {
@@ -70,10 +70,9 @@ await run('game', async (browser) => {
   await framesPass(tab, 10);
   await tab.click('#start');
   await framesPass(tab, 5);
-  // The title's lines brighten and fade in turn: a few looks see each of them lit.
   const title = await titleSeen(tab, 'title.png');
-  check(title.name.lit > 1000 && title.lines.lit > 1000 && title.byline.lit > 500 && title.best.lit > 500 &&
-        title.blank.lit === 0, `the title appears: ${JSON.stringify(title)}`);
+  check(title.lines.lit > 5000 && title.best.grey > 500 && title.sides.lit === 0,
+        `the title appears: ${JSON.stringify(title)}`);
 
   // The easy game, ridden on until trees come near enough to see: they are planted at random.
   await hold(tab, 'Digit9');
