@@ -70,6 +70,9 @@ await run('game', async (browser) => {
   await framesPass(tab, 10);
   await tab.click('#start');
   await framesPass(tab, 5);
+  const sound = await tab.evaluate(() => Module.vbAudioStates());
+  check(sound.length > 0 && sound.every((state) => state === 'running'),
+        `the click starts the sound: audio contexts ${sound.join(' ') || 'none'}`);
   const title = await titleSeen(tab, 'title.png');
   check(title.lines.lit > 5000 && title.best.grey > 500 && title.sides.lit === 0,
         `the title appears: ${JSON.stringify(title)}`);
@@ -118,6 +121,57 @@ await run('game', async (browser) => {
   const best = await tab.evaluate(() => Array.from(FS.readFile('/save/highscore.dat')).join(' '));
   check(best === '210 4 0 0', `the best score stays saved: ${best}`);
   quietConsole(tab, 'the reload');
+});
+
+// A recorded run is offered for download at its end.
+await run('record', async (browser) => {
+  const tab = await open(browser);
+  await tab.goto(`${server.url}?record`);
+  await framesPass(tab, 10);
+  await tab.click('#start');
+  await hold(tab, 'Digit9');
+  await hold(tab, 'Digit9', 1000);
+  await hold(tab, 'F12');
+  await tab.waitForFunction(() => !document.getElementById('download').hidden, {timeout: 15000});
+  const size = await tab.evaluate(async () =>
+    (await (await fetch(document.getElementById('download-link').href)).arrayBuffer()).byteLength);
+  check(size > 100, `?record offers the recorded demo for download: ${size} bytes`);
+  quietConsole(tab, 'the recording');
+});
+
+// Storage that refuses the save: the failure line on the page and the console, and the game still ends as F12 asks.
+await run('failed save', async (browser) => {
+  const tab = await open(browser);
+  await tab.goto(server.url);
+  await framesPass(tab, 10);
+  await tab.click('#start');
+  await tab.evaluate(() => IDBFS.dbs['/save'].close());
+  await hold(tab, 'F12');
+  await tab.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 15000});
+  const line = await pageText(tab, 'failure');
+  check(/^vollenbrak3d: cannot keep the saves: IndexedDB: .+/.test(line) && !line.includes('\n'),
+        `a refused save prints one failure line: "${line}"`);
+  check(tab.messages.some((m) => m.type === 'error' && m.text === line), 'the failure line on the console too');
+  quietConsole(tab, 'the refused save', [/^vollenbrak3d: cannot keep the saves: /]);
+});
+
+// Once visited, the page plays offline: its service worker keeps the files.
+await run('offline', async (browser) => {
+  const tab = await open(browser);
+  await tab.goto(server.url);
+  await tab.evaluate(() => navigator.serviceWorker.ready);
+  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+  await framesPass(tab, 10);
+  await hold(tab, 'F12');
+  await tab.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 15000});
+  await tab.setOfflineMode(true);
+  await tab.reload();
+  await framesPass(tab, 10);
+  await tab.click('#start');
+  const title = await titleSeen(tab, 'title-offline.png');
+  check(title.lines.lit > 5000 && title.best.grey > 500, `offline, the page plays from its service worker: ` +
+        JSON.stringify(title));
+  quietConsole(tab, 'offline');
 });
 
 // The committed demos, timed in the browser, end where they ended on Linux.

@@ -180,6 +180,7 @@
     postRun: [endAfterMain],
     onExit: ended,
     vbAskForward: () => channel && channel.postMessage('forward'),
+    vbAudioStates: () => audioContexts.map((context) => context.state),
     vbSyncs: Promise.resolve(),
   };
 
