@@ -50,6 +50,12 @@ void FitCanvas()
         emscripten_set_canvas_element_size(WEB_CANVAS, width, height);
 }
 
+// A context's handle is the browser's number for it.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE HandleOf(PlatGLContext* context)
+{
+    return static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+}
+
 }  // namespace
 
 PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
@@ -109,18 +115,14 @@ int PlatMakeCurrent(PlatDeviceContext* dc, PlatGLContext* context)
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS ? 0 : 1;
     if (!dc)
         return 1;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(
-        reinterpret_cast<intptr_t>(context));
-    return emscripten_webgl_make_context_current(handle) == EMSCRIPTEN_RESULT_SUCCESS ? 0 : 1;
+    return emscripten_webgl_make_context_current(HandleOf(context)) == EMSCRIPTEN_RESULT_SUCCESS ? 0 : 1;
 }
 
 int PlatDeleteGLContext(PlatGLContext* context)
 {
     if (!context)
         return 1;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(
-        reinterpret_cast<intptr_t>(context));
-    return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS ? 0 : 1;
+    return emscripten_webgl_destroy_context(HandleOf(context)) == EMSCRIPTEN_RESULT_SUCCESS ? 0 : 1;
 }
 
 void PlatSwapBuffers(PlatDeviceContext* dc)
