@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "game/frame.h"
 #include "game/world.h"
 #include "input/input.h"
 #include "session.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
                 DemoPassEnds();
                 if (!going) break;
             }
-            randomSeed = script.seed;
+            runMode.seed = script.seed;
             if (CloseDemo() != 0) {
                 std::fprintf(stderr, "%s: cannot write\n", script.file);
                 return 1;
