@@ -18,19 +18,23 @@ e2e_data_copy "$dir"
 commands="$E2E_WORK/pad"
 : >"$commands"
 given=0
-# pad LINE...: the lines for the driver, one a read of the pad; returns once the game has read them all.
+# send LINE...: the lines for the driver, one a read of the pad; pad LINE...: the same, returning once the game has
+# read them all.
 applied() { [ "$(cat "$commands.applied" 2>/dev/null || echo 0)" -ge "$given" ]; }
-pad() {
+send() {
     local line
     for line; do
         echo "$line" >>"$commands"
         given=$((given + 1))
     done
-    wait_until 20 applied || fail "the game did not read the pad's steps up to \"$line\""
+}
+pad() {
+    send "$@"
+    wait_until 20 applied || fail "the game did not read the pad's steps up to \"${*: -1}\""
 }
 # "Paused" in white across the middle of the screen.
 paused_shown() { at_least "$(shot paused count - 640x120+0+180 'r>0.9 && g>0.9 && b>0.9')" 100; }
-no_paused_shown() { at_most "$(shot paused count - 640x120+0+180 'r>0.9 && g>0.9 && b>0.9')" 0; }
+no_paused_shown() { at_most "$(shot resumed count - 640x120+0+180 'r>0.9 && g>0.9 && b>0.9')" 0; }
 moving() { shot before && wait_until 5 changed_from before after; }
 still() { shot before && sleep 1 && at_most "$(shot after changed "$(picture before)" - all)" 0; }
 
@@ -40,7 +44,7 @@ pid=$E2E_PID
 if wait_window && wait_until 10 title_shows; then
     pad "press a" "polls 3" "release a"
     check "south starts the game" wait_until 10 title_gone
-    pad "axis leftx -30000" "polls 20" "axis leftx 0"
+    pad "axis righttrigger 32767" "axis leftx -30000" "polls 20" "axis leftx 0" "polls 20" "axis righttrigger -32768"
     check "the game runs" moving
     pad "press x" "polls 3" "release x" "axis leftx 30000" "polls 10" "axis leftx 0"
     pad "press start" "polls 3" "release start" "polls 2"
@@ -51,7 +55,7 @@ if wait_window && wait_until 10 title_shows; then
     check "the game runs again" moving
     pad "press back" "polls 3" "release back"
     check "back returns to the title" wait_until 10 title_shows
-    pad "press start" "polls 1" "press back" "polls 5"
+    send "press start" "polls 1" "press back"
 else
     fail "no title screen"
 fi

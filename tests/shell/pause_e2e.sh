@@ -39,7 +39,7 @@ white() { shot "$1" count - "$2" 'r>0.9 && g>0.9 && b>0.9'; }
 title_in_window() { at_least "$(white title "$bottom")" 100; }
 no_title_in_window() { at_most "$(white title "$bottom")" 0; }
 paused_shown() { at_least "$(white paused "$middle")" 100; }
-no_paused_shown() { at_most "$(white paused "$middle")" 0; }
+no_paused_shown() { at_most "$(white resumed "$middle")" 0; }
 frames_go_on() { wait_until 5 changed_from before after; }
 # Bytes the game has written so far, to files, pipes and its X connection: each frame is a write.
 written() { awk '/^wchar:/ { print $2 }' "/proc/$pid/io"; }
@@ -65,10 +65,11 @@ check "P again: \"Paused\" is gone" wait_until 5 no_paused_shown
 check "the game runs again" moving
 
 echo "== another window takes the focus: the game is held where it is"
-e2e_start xmessage -geometry +0+0 "another program"
+e2e_start xmessage -title other -geometry +0+0 "another program"
 other=$E2E_PID
-wait_until 10 sh -c "xdotool search --onlyvisible --pid $other" || fail "the other window did not appear"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$other" | head -n 1)" 2>/dev/null
+other_window() { xdotool search --onlyvisible --name '^other$'; }
+wait_until 10 other_window || fail "the other window did not appear"
+xdotool windowactivate --sync "$(other_window | head -n 1)" 2>/dev/null
 check "the game's window lost the focus" wait_until 5 sh -c "[ \"\$(xdotool getwindowfocus)\" != $window ]"
 check "\"Paused\" shows" wait_until 5 paused_shown
 check "the held game draws nothing" wait_until 5 writes_nothing_for 0.5
