@@ -19,17 +19,21 @@ if [ "$(id -u)" = 0 ]; then
     fi
 fi
 
+# A folder opened as a file: Linux says what it is, Windows refuses access to it.
+FOLDER_FAULT="Is a directory"
+on_wine && FOLDER_FAULT="Permission denied"
+
 # Each case prepares its folder, names the keys pressed in the game before F12, the line the game must print at the
 # end, and what the files hold then. A case marked "other" runs as another user when the tests run as the superuser;
 # one marked "links" makes symbolic links. Neither can be made for the Windows program under Wine.
 cases=(
-    "no data files: both written with their defaults||||||00000000|cdcccc3d0000a041"
+    "no data files: both written with their defaults|||||00000000|cdcccc3d0000a041"
     "kept values: a short settings file is completed, the best score kept||printf '\xd2\x04\x00\x00' >highscore.dat && printf '\x66\x66\x66\x3f' >settings.dat|||d2040000|6666663f0000a041"
     "the settings replaced: (0.3, 40) and F11 in a game make (0.4, 50)||printf '\x9a\x99\x99\x3e\x00\x00\x20\x42' >settings.dat|9 F11||00000000|cdcccc3e00004842"
-    "the best score is a folder||mkdir highscore.dat||not saving: highscore.dat: it could not be read at start-up: Is a directory|not a file|cdcccc3d0000a041"
+    "the best score is a folder||mkdir highscore.dat||not saving: highscore.dat: it could not be read at start-up: $FOLDER_FAULT|not a file|cdcccc3d0000a041"
     "the settings may not be read|other|printf '\x66\x66\x66\x3f\x00\x00\x0c\x42' >settings.dat && chmod 000 settings.dat||not saving: settings.dat: it could not be read at start-up: Permission denied|00000000|6666663f00000c42"
     "the best score is a link to itself|links|ln -s highscore.dat highscore.dat||not saving: highscore.dat: it could not be read at start-up: Too many levels of symbolic links|a link|cdcccc3d0000a041"
-    "the settings cannot be saved||printf '\x66\x66\x66\x3f' >settings.dat && mkdir settings.dat.tmp||cannot save: settings.dat: Is a directory|00000000|6666663f"
+    "the settings cannot be saved||printf '\x66\x66\x66\x3f' >settings.dat && mkdir settings.dat.tmp||cannot save: settings.dat: $FOLDER_FAULT|00000000|6666663f"
     "missing and short files, as before||printf '\xd2\x04' >highscore.dat|||00000000|cdcccc3d0000a041"
     "settings that are no numbers take their defaults||printf '\x00\x00\xc0\xff\x00\x00\x80\x7f' >settings.dat|||00000000|cdcccc3d0000a041"
 )

@@ -112,7 +112,8 @@ check "first: the title screen draws" frames_drawn 10
 minimise first
 # The game takes the news at its next pass and stops drawing: its frames are writes to the X server, so it stands
 # still once it has written nothing for 0.3 s.
-check "first: the minimised game stands still" wait_until 10 writes_nothing_for 0.3 "$GAME_PID"
+skipped_on_wine "first: standing still, seen as no writes: a Windows program's waits are writes to the wineserver" ||
+    check "first: the minimised game stands still" wait_until 10 writes_nothing_for 0.3 "$GAME_PID"
 # F12 is held for a few frames; the minimised game must not read it while it stands still.
 hold F12 0.3
 check "first: F12 is not read while minimised" holds_for 0.5 kill -0 "$GAME_PID"

@@ -14,6 +14,16 @@ else
     NOT_FOUND="not in the working folder nor beside the program"
 fi
 
+# A folder in the place of a data file: the Linux program opens it and fails to read it; the Windows program finds no
+# file of that name. folder_in_place FILE KIND: the line for it.
+folder_in_place() {
+    if on_wine; then
+        echo "cannot find the data set: $1: $NOT_FOUND"
+    else
+        echo "cannot read $2: $1: Is a directory"
+    fi
+}
+
 # Glyph files made of glyphs without vertices or faces: 4 bytes each.
 empty_glyphs() { local i; for ((i = 0; i < $1; i++)); do printf '\x00\x00\x00\x00'; done; }
 
@@ -25,7 +35,7 @@ cases=(
     "a model claims more vertices than it holds||printf '\xff\x7f\x00\x00\x80\x3f' >project.wfm|cannot read model: project.wfm: the file ends inside a model"
     "a model with a negative vertex count||printf '\xfe\xff\x00\x00' >project.wfm|cannot read model: project.wfm: a negative vertex count"
     "a model file that is empty||: >tree1.wfm|cannot read model: tree1.wfm: the file ends before a model"
-    "a model that is a folder||rm tree1.wfm && mkdir tree1.wfm|cannot read model: tree1.wfm: Is a directory"
+    "a model that is a folder||rm tree1.wfm && mkdir tree1.wfm|$(folder_in_place tree1.wfm model)"
     "a model that cannot be opened|links|rm tree1.wfm && ln -s tree1.wfm tree1.wfm|cannot find the data set: tree1.wfm: $NOT_FOUND"
     "a model that cannot be opened, its folder named|links|rm tree1.wfm && ln -s tree1.wfm tree1.wfm|cannot find the data set: tree1.wfm: Too many levels of symbolic links|--data ."
     "the glyph file is missing||rm alphabet.wfm|cannot find the data set: alphabet.wfm: $NOT_FOUND"
@@ -33,23 +43,26 @@ cases=(
     "the glyph file is empty||: >alphabet.wfm|cannot read glyph file: alphabet.wfm: it holds 0 glyphs, 62 needed"
     "the glyph file ends inside glyph 13||{ empty_glyphs 12; printf '\x03\x00'; } >alphabet.wfm|cannot read glyph file: alphabet.wfm: glyph 13: the file ends inside a model"
     "a glyph with a negative face count||{ empty_glyphs 4; printf '\x00\x00\xff\xff'; } >alphabet.wfm|cannot read glyph file: alphabet.wfm: glyph 5: a negative face count"
-    "the glyph file is a folder||rm alphabet.wfm && mkdir alphabet.wfm|cannot read glyph file: alphabet.wfm: Is a directory"
+    "the glyph file is a folder||rm alphabet.wfm && mkdir alphabet.wfm|$(folder_in_place alphabet.wfm "glyph file")"
 )
 
 
 # run_case NAME EXPECTED FOLDER [ENV...]: starts the game (a copy of the program, so that its own folder holds no
-# other data set) in the folder with OPTIONS, and checks its end, its one line and that no window appeared; the
-# milliseconds it took in ELAPSED.
+# other data set) in the folder with OPTIONS, and checks its end, its one line and, unless a game runs, that no window
+# appeared; the milliseconds it took in ELAPSED.
 run_case() {
-    local name=$1 expected=$2 dir=$3 began watcher
+    local name=$1 expected=$2 dir=$3 began watcher watch=
     shift 3
+    no_window && watch=1
     began=$(e2e_now)
     rm -f "$E2E_WORK/window-seen"
     e2e_start env "$@" sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "${E2E_LAUNCHER[@]}" "./$GAME_FILE" $OPTIONS \
         >"$dir.out" 2>"$dir.err"
     local pid=$E2E_PID
     # Watch for a window as long as the process lives.
-    (while kill -0 "$pid" 2>/dev/null; do no_window || { touch "$E2E_WORK/window-seen"; break; }; done) &
+    (while [ -n "$watch" ] && kill -0 "$pid" 2>/dev/null; do
+        no_window || { touch "$E2E_WORK/window-seen"; break; }
+    done) &
     watcher=$!
     wait_exit "$pid" 20
     ELAPSED=$((($(e2e_now) - began) / 1000))
@@ -57,7 +70,7 @@ run_case() {
     check "$name: exit code 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
     check "$name: the one line on stderr" [ "$(said "$dir.err")" = "vollenbrak3d: $expected" ]
     [ "$(said "$dir.err")" = "vollenbrak3d: $expected" ] || sed 's/^/    stderr: /' "$dir.err"
-    check "$name: no window appeared" [ ! -e "$E2E_WORK/window-seen" ]
+    [ -n "$watch" ] && check "$name: no window appeared" [ ! -e "$E2E_WORK/window-seen" ]
 }
 
 # A best score and settings of the player's own, which a failed start must leave as they are.

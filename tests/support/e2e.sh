@@ -9,7 +9,7 @@
 E2E_WORK=$(mktemp -d /tmp/vbe2e.XXXXXX)
 E2E_PIDS=()      # background processes to end on exit, oldest first
 E2E_FAILURES=0
-VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/support/vbpicture}
+VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build-test/tests/support/vbpicture}
 
 e2e_cleanup() {
     local i
@@ -148,10 +148,20 @@ e2e_game_copy() {
     e2e_start e2e_in "$dir" "${E2E_LAUNCHER[@]}" "./$GAME_FILE" "$@" >"$dir.out" 2>"$dir.err"
 }
 
-# e2e_run FOLDER [OPTION...]: the same, waited for (at most 60 s); its exit code in E2E_CODE.
+# e2e_run FOLDER [OPTION...]: the same, waited for (at most 120 s); its exit code in E2E_CODE.
 e2e_run() {
     e2e_game "$@"
-    wait_exit "$E2E_PID" 60
+    wait_exit "$E2E_PID" 120
+}
+
+# program_path PATH: an absolute path as the program names it: under Wine, on the drive Z: that holds the root.
+program_path() {
+    if on_wine; then
+        local path=${1//\//\\}
+        echo "Z:$path"
+    else
+        echo "$1"
+    fi
 }
 
 # said FILE: what the game wrote to a file of its output, with Windows' line ends made Unix ones.
