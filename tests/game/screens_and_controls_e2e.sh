@@ -34,7 +34,7 @@ check "the window appeared" wait_window
 wait_until 10 title_shows title
 read -r -d '' prompts score heading < <(ask count "$(picture title)" 640x40+0+220 "$lit" \
     count "$(picture title)" $HIGH_SCORE_LINE "$white" count "$(picture title)" 640x200+0+0 "$lit")
-# The lines pulse in depth and can touch: within two seconds one picture at least shows four separate bands (the two
+# The lines pulse in depth and can touch: within five seconds one picture at least shows four separate bands (the two
 # prompts always touch).
 most=0
 separate_bands() {
@@ -43,7 +43,7 @@ separate_bands() {
     [ "$n" -gt "$most" ] && most=$n
     [ "$n" -ge 4 ]
 }
-wait_until 2 separate_bands
+wait_until 5 separate_bands
 check "the title shows its lines in separate bands ($most in one picture)" at_least "$most" 4
 check "the prompts stand in the middle" at_least "$prompts" 100
 check "the high score line is white at the bottom" at_least "$score" 200

@@ -99,8 +99,8 @@ check "--record prints its line ($recorded)" grep -q " game frames in " <<<"$rec
 check "the timed playback ends where the recorded run ended" [ "$(state "$out")" = "${recorded#*; }" ]
 skipped_on_wine "the passes of the recorded run: the Windows program's record can count one pass more" ||
     check "the timed playback runs the passes of the recorded run" \
-    [ "$(said "$out" | sed -n 's/^timedemo: \([0-9]* passes, [0-9]* game frames\).*/\1/p')" = \
-      "$(echo "$recorded" | sed -n 's/^\([0-9]* passes, [0-9]* game frames\).*/\1/p')" ]
+        [ "$(said "$out" | sed -n 's/^timedemo: \([0-9]* passes, [0-9]* game frames\).*/\1/p')" = \
+          "$(echo "$recorded" | sed -n 's/^\([0-9]* passes, [0-9]* game frames\).*/\1/p')" ]
 check "the recorded run started the hard game" grep -q "zone 10 " <<<"$recorded"
 
 e2e_result
