@@ -175,7 +175,8 @@ e2e_game "$dir"
 other=$E2E_PID
 if wait_window; then
     # Whichever start lost ends by itself; the other runs the game.
-    wait_until 30 e2e_ended "$one" || wait_until 1 e2e_ended "$other"
+    either_ended() { e2e_ended "$one" || e2e_ended "$other"; }
+    wait_until 30 either_ended
     if e2e_ended "$one"; then lost=$one game=$other; else lost=$other game=$one; fi
     wait_exit "$lost" 5
     check "two starts: one ends with 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
