@@ -19,7 +19,8 @@ printf '\x00\x00\x00\x00' >"$game/highscore.dat"
 printf '\xcd\xcc\x4c\x3e\x00\x00\xf0\x41' >"$game/settings.dat"
 before="$(hex "$game/highscore.dat") $(hex "$game/settings.dat")"
 untouched() {
-    check "$1 leaves the data files as they were" [ "$(hex "$game/highscore.dat") $(hex "$game/settings.dat")" = "$before" ]
+    check "$1 leaves the data files as they were" \
+        [ "$(hex "$game/highscore.dat") $(hex "$game/settings.dat")" = "$before" ]
 }
 out=$game.out
 err=$game.err

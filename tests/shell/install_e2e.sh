@@ -54,10 +54,12 @@ check "-v: $rc '$out'" [ "$rc|$out" = "0|vollenbrak3d $version" ]
 answer -w --bogus
 check "an unknown option: exit code 2 (was $rc)" [ $rc = 2 ]
 check "an unknown option: nothing on stdout ($out)" [ -z "$out" ]
-check "an unknown option: its line ($(head -1 <<<"$err"))" [ "$(head -1 <<<"$err")" = "vollenbrak3d: unknown option: --bogus" ]
+check "an unknown option: its line ($(head -1 <<<"$err"))" \
+    [ "$(head -1 <<<"$err")" = "vollenbrak3d: unknown option: --bogus" ]
 check "an unknown option: the usage on stderr" [ "$(sed -n 2p <<<"$err")" = "Usage: vollenbrak3d [OPTION]..." ]
 answer --data
-check "--data without a folder: $rc $(head -1 <<<"$err")" [ "$rc|$(head -1 <<<"$err")" = "2|vollenbrak3d: missing argument: --data" ]
+check "--data without a folder: $rc $(head -1 <<<"$err")" \
+    [ "$rc|$(head -1 <<<"$err")" = "2|vollenbrak3d: missing argument: --data" ]
 
 # The wide screen shows the 4:3 picture at its full height, centred between black bars 160 pixels wide.
 BARS="count - 160x720+0+0 r+g+b>0 count - 160x720+1120+0 r+g+b>0"
