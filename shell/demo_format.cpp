@@ -26,7 +26,10 @@ bool ParseNumber(const std::string& field, int base, uint64_t limit, uint64_t* o
         return false;
     uint64_t value = 0;
     for (char c : field) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : 99;
         if (digit >= base)
             return false;
         value = value * base + digit;
@@ -185,8 +188,8 @@ std::string FormatDemo(const DemoRecording& d)
                 keys += line;
             }
         }
-        std::snprintf(line, sizeof line, "%" PRIu32 " %s %" PRId32 " %x\n", run.count, keys.empty() ? "-" : keys.c_str(),
-                      run.input.lX, run.input.buttons);
+        std::snprintf(line, sizeof line, "%" PRIu32 " %s %" PRId32 " %x\n", run.count,
+                      keys.empty() ? "-" : keys.c_str(), run.input.lX, run.input.buttons);
         text += line;
     }
     return text;

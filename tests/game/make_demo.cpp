@@ -53,7 +53,8 @@ bool HardCrash(Session& session, std::vector<InputFrame>* frames)
     const SessionEvents& events = session.events();
     RunUntil(session, frames, Idle, never, 40);
     RunUntil(session, frames, [] { return KeysDown({DIK_SPACE}); }, never, 2);
-    const bool ok = RunUntil(session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
+    const bool ok =
+        RunUntil(session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
     RunUntil(session, frames, Idle, never, 35);
     RunUntil(session, frames, [&] { return pilot.Hunt(); }, never, 300);
     Quit(session, frames);
