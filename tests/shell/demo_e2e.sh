@@ -1,8 +1,8 @@
 #!/bin/bash
-# Demos with the real program on an X server of its own: the committed demos timed to their known end states, a
-# short demo played at the game's pace, F12 ending a playback, a bad demo refused before any window, and a run
-# recorded with real key presses that the timed playback ends exactly where the run ended. No playback writes the
-# data files.
+# Demos with the real program on an X server of its own: the committed demos timed to their known end states on two
+# machines with different best scores and settings, a short version 1 demo played at the game's pace, F12 ending a
+# playback, a bad demo refused before any window, and a run recorded with real key presses that the timed playback
+# ends exactly where the run ended. No playback writes the data files.
 # Usage: demo_e2e.sh <program> <run folder> <demos folder>
 set -u
 demos=$3
@@ -15,9 +15,12 @@ state() { said "$1" | sed -n 's/^timedemo: .*; //p'; }
 # program's output goes to game.out and game.err beside it.
 game=$work/game
 e2e_data_copy "$game"
-printf '\x00\x00\x00\x00' >"$game/highscore.dat"
-printf '\xcd\xcc\x4c\x3e\x00\x00\xf0\x41' >"$game/settings.dat"
-before="$(hex "$game/highscore.dat") $(hex "$game/settings.dat")"
+# machine HIGHSCORE SETTINGS: the player's highscore.dat and settings.dat, their bytes as printf escapes.
+machine() {
+    printf "$1" >"$game/highscore.dat"
+    printf "$2" >"$game/settings.dat"
+    before="$(hex "$game/highscore.dat") $(hex "$game/settings.dat")"
+}
 untouched() {
     check "$1 leaves the data files as they were" \
         [ "$(hex "$game/highscore.dat") $(hex "$game/settings.dat")" = "$before" ]
@@ -25,19 +28,25 @@ untouched() {
 out=$game.out
 err=$game.err
 
-echo "== the committed demos, timed"
-while read -r name expected; do
-    e2e_run "$game" --timedemo "$demos/$name"
-    check "$name: exit code 0 (was $E2E_CODE) $(said "$err")" [ $E2E_CODE = 0 ]
-    check "$name: the timedemo line ($(said "$out"))" grep -q \
-        '^timedemo: [0-9]* passes, [0-9]* game frames in [0-9.]* s, [0-9.]* frames/s; ' <(said "$out")
-    got=$(state "$out")
-    check "$name: ends where it was recorded: \"$expected\" (ended at \"$got\")" [ "$got" = "$expected" ]
-    echo "$name: $(said "$out" | sed -n 's/; .*//p')"
-done <"$demos/expected.txt"
-untouched "--timedemo"
+# No best score and light 0.2 / 30; then best score 64 and light 0.3 / 40, where a demo that took the machine's own
+# would end with another best score.
+for files in '\x00\x00\x00\x00 \xcd\xcc\x4c\x3e\x00\x00\xf0\x41' '\x40\x00\x00\x00 \x9a\x99\x99\x3e\x00\x00\x20\x42'; do
+    machine ${files% *} ${files#* }
+    echo "== the committed demos, timed, on a machine with highscore.dat $(hex "$game/highscore.dat")" \
+        "and settings.dat $(hex "$game/settings.dat")"
+    while read -r name expected; do
+        e2e_run "$game" --timedemo "$demos/$name"
+        check "$name: exit code 0 (was $E2E_CODE) $(said "$err")" [ $E2E_CODE = 0 ]
+        check "$name: the timedemo line ($(said "$out"))" grep -q \
+            '^timedemo: [0-9]* passes, [0-9]* game frames in [0-9.]* s, [0-9.]* frames/s; ' <(said "$out")
+        got=$(state "$out")
+        check "$name: ends where it was recorded: \"$expected\" (ended at \"$got\")" [ "$got" = "$expected" ]
+        echo "$name: $(said "$out" | sed -n 's/; .*//p')"
+    done <"$demos/expected.txt"
+    untouched "--timedemo"
+done
 
-echo "== a short demo at the game's pace, and F12 during a playback"
+echo "== a short version 1 demo at the game's pace, and F12 during a playback"
 {
     echo "vollenbrak3d demo 1"
     echo "seed 5"
