@@ -66,7 +66,7 @@ check "the best score is saved" [ "$(stat -c %s "$dir/highscore.dat" 2>/dev/null
 check "the settings are saved" [ "$(stat -c %s "$dir/settings.dat" 2>/dev/null)" = 8 ]
 
 # The keys the pad pressed, as the demo holds them: 9, 1, Space, 0, the pause key, Escape and F12.
-keys=$(awk 'NR > 3 && $2 != "-" { print $2 }' "$dir/run.demo" | tr ',' '\n' | sort -u | tr '\n' ' ')
+keys=$(awk 'NF == 4 && $1 ~ /^[0-9]+$/ && $2 != "-" { print $2 }' "$dir/run.demo" | tr ',' '\n' | sort -u | tr '\n' ' ')
 check "the demo holds the pad's keys (it holds $keys)" [ "$keys" = "01 02 0a 0b 39 58 c5 " ]
 
 rm -f "$dir/highscore.dat" "$dir/settings.dat"
