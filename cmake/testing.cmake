@@ -39,8 +39,9 @@ function(vb_program name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   if(VB_PLATFORM_WEB)
-    # The web build's tests run under node, on the machine's own files, without a canvas to draw on.
-    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+    # The web build's tests run under node, on the machine's own files, without a canvas to draw on. Their link
+    # optimises little: it is the slow step of their build, and they run for seconds.
+    target_link_options(${name} PRIVATE -O1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
                         "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web/no_context.js")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/no_context.js)
   endif()
