@@ -28,12 +28,13 @@ bool Under(const char* path, const char* folder)
 
 }  // namespace
 
-// Writes the save folder through to IndexedDB. The writes queue behind each other; one that fails puts the
+// Writes the save folder through to IndexedDB. The writes queue behind each other; the first that fails puts the
 // failure line on the page and the console, and the game goes on. The page waits for them before it shows the end.
 EM_JS(void, WebSyncSaves, (), {
     Module.vbSyncs = (Module.vbSyncs || Promise.resolve()).then(() => new Promise((done) => {
         FS.syncfs(false, (error) => {
-            if (error) {
+            if (error && !Module.vbSavesRefused) {
+                Module.vbSavesRefused = true;
                 const reason = error.message || (error.errno !== undefined ? 'error ' + error.errno : String(error));
                 Module.printErr('vollenbrak3d: cannot keep the saves: IndexedDB: ' + reason);
             }

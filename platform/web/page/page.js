@@ -43,9 +43,12 @@
   if (query.has('window'))
     document.body.classList.add('windowed');
 
-  // One game per browser: a tab that starts asks the others, and a running one answers.
+  // One game per browser. The running tab holds the site's lock (Web Locks): a tab that finds it taken says so and
+  // stops, and asks the running one to come forward (BroadcastChannel). Without Web Locks a starting tab asks the
+  // others on the channel, and a running one answers.
   let running = true;
   let otherTab = false;
+  let releaseLock = () => {};
   const channel = 'BroadcastChannel' in window ? new BroadcastChannel('vollenbrak3d') : null;
   if (channel) {
     channel.onmessage = (event) => {
@@ -56,9 +59,21 @@
       else if (event.data === 'forward' && running)
         document.title = 'Vollenbrak 3d (wanted in another tab)';
     };
-    channel.postMessage('who');
   }
-  const answered = new Promise((done) => setTimeout(done, channel ? 150 : 0));
+  let answered;
+  if (navigator.locks) {
+    answered = new Promise((decided) => {
+      navigator.locks.request('vollenbrak3d', {ifAvailable: true}, (lock) => {
+        otherTab = lock === null;
+        decided();
+        return lock === null ? null : new Promise((release) => { releaseLock = release; });
+      }).catch(decided);
+    });
+  } else {
+    if (channel)
+      channel.postMessage('who');
+    answered = new Promise((done) => setTimeout(done, channel ? 300 : 0));
+  }
 
   // Web Audio may start only on a gesture: every audio context the game makes is resumed by the click.
   const audioContexts = [];
@@ -108,6 +123,7 @@
   // The end: the saves written through, then the page that offers another game.
   async function ended(code) {
     running = false;
+    releaseLock();
     if (document.pointerLockElement)
       document.exitPointerLock();
     if (document.fullscreenElement)
