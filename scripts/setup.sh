@@ -74,7 +74,14 @@ vb_build_windows() {
 }
 
 # The web build: Debian's Emscripten, Chromium for the browser tests, and npm for puppeteer-core, which drives it.
-VB_WEB_PACKAGES=(emscripten chromium nodejs npm zip)
+VB_WEB_PACKAGES=(emscripten chromium nodejs zip)
+
+# Like vb_packages for the web build's packages, and npm unless the installed Node.js brings its own (NodeSource's
+# does, and conflicts with Debian's npm package).
+vb_web_packages() {
+    vb_packages "${VB_WEB_PACKAGES[@]}" || return 1
+    command -v npm >/dev/null || vb_packages npm
+}
 
 # Configures and builds the web page in <folder>/web: vb_build_web <folder> [cmake options...]. Like the Windows
 # build, it ships the data set that a host build of the generator writes, in <folder>/host.
