@@ -30,6 +30,24 @@ const char* const USAGE =
     "      --play FILE      play the demo in FILE back at the game's pace\n"
     "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n";
 
+// The help: the usage, then the controls.
+const std::string HELP = std::string(USAGE) +
+    "\n"
+    "Title screen:\n"
+    "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
+    "  Space or the right mouse button  start the hard game (zone 10, 150 trees,\n"
+    "                                   a 3000-point bonus when its second zone begins)\n"
+    "  F12                              quit\n"
+    "The device you start with, keyboard or mouse, steers the game.\n"
+    "\n"
+    "In the game:                              keyboard game    mouse game\n"
+    "  accelerate                              9                left button\n"
+    "  fire                                    Space            right button\n"
+    "  steer                                   0 right, 1 left  move the mouse\n"
+    "  back to the title screen                Escape           Escape\n"
+    "  change the light and the fade distance  F11              F11\n"
+    "  quit                                    F12              F12\n";
+
 std::string ReadBack(FILE* file)
 {
     std::string text;
@@ -56,8 +74,8 @@ TEST(Options, EveryOptionAndABadLine)
     const std::string version = std::string("vollenbrak3d ") + VB_VERSION + "\n";
     const OptionCase cases[] = {
         {{}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
-        {{"-h"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
-        {{"--help"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-h"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
+        {{"--help"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
         {{"-v"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
         {{"--version"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
         {{"-w"}, OPTIONS_RUN, -1, 1, nullptr, "", ""},
@@ -69,7 +87,7 @@ TEST(Options, EveryOptionAndABadLine)
         {{"--data", "/srv/data"}, OPTIONS_RUN, -1, 0, "/srv/data", "", ""},
         {{"--data=my data", "-w"}, OPTIONS_RUN, -1, 1, "my data", "", ""},
         {{"--data", "a", "--data", "b"}, OPTIONS_RUN, -1, 0, "b", "", ""},
-        {{"-w", "-h", "-x"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-w", "-h", "-x"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
         {{"-x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-x", "-h"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-wf"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -wf\n") + USAGE},
