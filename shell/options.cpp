@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "input/controls.h"
 #include "platform/failure.h"
 #include "platform/window.h"
 #include "shell/demo.h"
@@ -23,7 +24,8 @@ enum OptionId {
     OPTION_DATA,
     OPTION_RECORD,
     OPTION_PLAY,
-    OPTION_TIMEDEMO
+    OPTION_TIMEDEMO,
+    OPTION_CONTROLS
 };
 
 struct OptionRow {
@@ -44,6 +46,7 @@ const OptionRow OPTIONS[] = {
     {OPTION_RECORD, nullptr, "--record", "FILE", "play, and record the whole run as a demo in FILE"},
     {OPTION_PLAY, nullptr, "--play", "FILE", "play the demo in FILE back at the game's pace"},
     {OPTION_TIMEDEMO, nullptr, "--timedemo", "FILE", "play the demo in FILE back as fast as it draws, and time it"},
+    {OPTION_CONTROLS, nullptr, "--controls", nullptr, "show the controls in force, as controls.txt writes them"},
 };
 
 // The environment variable that names the data folder when --data does not.
@@ -83,6 +86,33 @@ void PrintUsage(FILE* to)
                       row.argument ? row.argument : "");
         std::fprintf(to, "  %-20s %s\n", names, row.help);
     }
+    std::fputs("\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+               "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n",
+               to);
+}
+
+// The data folder that --data or the environment names; none for the usual search.
+const char* RequestedDataFolder(const Options* options)
+{
+    const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
+    return dataFolder && dataFolder[0] != '\0' ? dataFolder : nullptr;
+}
+
+// The controls in force: the player's controls.txt read as at start-up, then written out whole, so that a player can
+// start a file of their own from it.
+int PrintControls(const Options* options, FILE* out, FILE* err)
+{
+    if (SetUpFolders(RequestedDataFolder(options)) != 0) {
+        std::fprintf(err, "%s\n", FailureLine());
+        return 1;
+    }
+    const std::string path = SavePath(CONTROLS_FILE);
+    LoadControls(path.c_str(), err);
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(path, error);
+    std::fprintf(out, "# The controls in force; their file: %s\n%s", error ? path.c_str() : where.string().c_str(),
+                 WriteBindings(bindings).c_str());
+    return 0;
 }
 
 // The controls, after the options in the help: players look for them there.
@@ -90,8 +120,8 @@ const char* const CONTROLS =
     "\n"
     "Title screen:\n"
     "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
-    "  Space or the right mouse button  start the hard game (zone 10, 150 trees,\n"
-    "                                   a 3000-point bonus when its second zone begins)\n"
+    "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
+    "                                   3000-point bonus when its second zone begins)\n"
     "  F12                              quit\n"
     "The device you start with, keyboard or mouse, steers the game.\n"
     "\n"
@@ -101,7 +131,15 @@ const char* const CONTROLS =
     "  steer                                   0 right, 1 left  move the mouse\n"
     "  back to the title screen                Escape           Escape\n"
     "  change the light and the fade distance  F11              F11\n"
-    "  quit                                    F12              F12\n";
+    "  quit                                    F12              F12\n"
+    "\n"
+    "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
+    "  A / cross, right trigger past half way  9\n"
+    "  X / square, B / circle                  Space\n"
+    "  d-pad, or the left stick past half way  1 and 0\n"
+    "  back / select (pressed and let go)      Escape\n"
+    "  Y / triangle                            F11\n"
+    "  start and back held together            F12\n";
 
 }  // namespace
 
@@ -142,9 +180,12 @@ int ParseOptions(int argc, const char* const argv[], Options* options)
             options->demoMode = row->id == OPTION_RECORD ? DEMO_RECORD : row->id == OPTION_PLAY ? DEMO_PLAY : DEMO_TIMEDEMO;
             options->demoFile = value;
             break;
+        case OPTION_CONTROLS:
+            options->showControls = 1;
+            break;
         }
     }
-    return OPTIONS_RUN;
+    return options->showControls ? OPTIONS_CONTROLS : OPTIONS_RUN;
 }
 
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
@@ -157,6 +198,8 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
     case OPTIONS_VERSION:
         std::fputs("vollenbrak3d " VB_VERSION "\n", out);
         return 0;
+    case OPTIONS_CONTROLS:
+        return PrintControls(options, out, err);
     default:
         std::fprintf(err, "vollenbrak3d: %s: %s\n", options->faultWhat, options->fault);
         PrintUsage(err);
@@ -167,9 +210,7 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
 int ApplyOptions(const Options* options)
 {
     PlatSetWindowed(options->windowed);
-    const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
-    if (dataFolder && dataFolder[0] == '\0')
-        dataFolder = nullptr;
+    const char* dataFolder = RequestedDataFolder(options);
     // The demo is named from where the game was started, before it moves into the data folder.
     std::string demoPath;
     if (options->demoMode != DEMO_OFF) {

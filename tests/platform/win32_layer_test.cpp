@@ -141,6 +141,9 @@ TEST_F(Win32Layer, KeyboardAndMouseWorkWithoutAWindow)
         EXPECT_GE(PlatUnacquire(device), 0);
         PlatReleaseInputDevice(device);
     }
+    // XInput, where Wine or Windows has it, finds no pad here: none is reported and nothing fails.
+    PlatGamepad pads[PLAT_MAX_GAMEPADS];
+    EXPECT_EQ(PlatReadGamepads(input, pads, PLAT_MAX_GAMEPADS), 0);
     PlatReleaseInputSystem(input);
 }
 

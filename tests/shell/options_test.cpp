@@ -28,15 +28,19 @@ const char* const USAGE =
     "      --data DIR       read the data set from DIR (also VOLLENBRAK3D_DATA)\n"
     "      --record FILE    play, and record the whole run as a demo in FILE\n"
     "      --play FILE      play the demo in FILE back at the game's pace\n"
-    "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n";
+    "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n"
+    "      --controls       show the controls in force, as controls.txt writes them\n"
+    "\n"
+    "Keys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+    "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n";
 
 // The help: the usage, then the controls.
 const std::string HELP = std::string(USAGE) +
     "\n"
     "Title screen:\n"
     "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
-    "  Space or the right mouse button  start the hard game (zone 10, 150 trees,\n"
-    "                                   a 3000-point bonus when its second zone begins)\n"
+    "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
+    "                                   3000-point bonus when its second zone begins)\n"
     "  F12                              quit\n"
     "The device you start with, keyboard or mouse, steers the game.\n"
     "\n"
@@ -46,7 +50,15 @@ const std::string HELP = std::string(USAGE) +
     "  steer                                   0 right, 1 left  move the mouse\n"
     "  back to the title screen                Escape           Escape\n"
     "  change the light and the fade distance  F11              F11\n"
-    "  quit                                    F12              F12\n";
+    "  quit                                    F12              F12\n"
+    "\n"
+    "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
+    "  A / cross, right trigger past half way  9\n"
+    "  X / square, B / circle                  Space\n"
+    "  d-pad, or the left stick past half way  1 and 0\n"
+    "  back / select (pressed and let go)      Escape\n"
+    "  Y / triangle                            F11\n"
+    "  start and back held together            F12\n";
 
 std::string ReadBack(FILE* file)
 {
@@ -194,6 +206,55 @@ TEST(Options, AppliedBeforeTheStart)
         EXPECT_EQ(std::filesystem::current_path(), root.path() + "/" + c.working);
     }
     SetVariable("VOLLENBRAK3D_DATA", nullptr);
+    saveFolder.clear();
+}
+
+// --controls reads controls.txt from beside the saves of the data set it finds, and writes the controls in force.
+TEST(Options, ControlsShowsTheBindingsInForce)
+{
+    WorkingFolder root;
+    std::filesystem::create_directory(root.path() + "/data");
+    std::filesystem::current_path(root.path() + "/data");
+    WriteDataSet();
+    const std::string text = "accelerate = Up, W\nfire Space\n";
+    WriteFile("controls.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    std::filesystem::current_path(root.path());
+    struct Case {
+        std::vector<const char*> args;
+        int exitCode;
+        std::string outStart;
+        std::string err;
+    };
+    const std::string data = root.path() + "/data";
+    const std::string file = (std::filesystem::path(data) / "controls.txt").make_preferred().string();
+    const Case cases[] = {
+        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + file + "\n# ",
+         "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
+        {{"--controls"}, 1, "", ""},  // no data set here
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"vollenbrak3d"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(argv.size());
+        ClearFailure();
+        std::filesystem::current_path(root.path());
+        Options options;
+        ASSERT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), &options), OPTIONS_CONTROLS);
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        EXPECT_EQ(AnswerOptions(OPTIONS_CONTROLS, &options, out, err), c.exitCode);
+        const std::string shown = ReadBack(out);
+        const std::string said = ReadBack(err);
+        EXPECT_EQ(shown.substr(0, c.outStart.size()), c.outStart);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(said, c.err);
+            EXPECT_NE(shown.find("\naccelerate = Up, W\nfire = Space, pad:west, pad:east\n"), std::string::npos)
+                << shown;
+        } else {
+            EXPECT_EQ(said.rfind("vollenbrak3d: cannot find the data set: ", 0), 0u) << said;
+        }
+    }
     saveFolder.clear();
 }
 
