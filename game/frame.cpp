@@ -19,7 +19,7 @@
 #include "sound/sound.h"
 
 int32_t f11WasDown;
-int32_t framePacing = 1;
+RunMode runMode = ORDINARY_RUN;
 
 WakeLateness wakeLateness;
 
@@ -225,5 +225,5 @@ void GameFrame()
     if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0) StepLightSettings();
     f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
-    if (framePacing) WaitForFrameEnd(start);
+    if (runMode.framePacing) WaitForFrameEnd(start);
 }

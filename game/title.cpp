@@ -91,7 +91,7 @@ void TitleScreen()
     }
 
     renderBackend.endFrame();
-    if (framePacing) PlatSleepUntil(passStart + TITLE_PASS_MICROSECONDS);
+    if (runMode.framePacing) PlatSleepUntil(passStart + TITLE_PASS_MICROSECONDS);
 }
 
 void SetStartZone(int32_t zoneBase, int32_t bonusPoints)

@@ -31,7 +31,7 @@ void SaveUnsavedGameData()
 // How long a pass of a minimised game waits for a message before it looks again.
 static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
 
-int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
+int GameMain(PlatInstance* moduleInstance, int show)
 {
     appInstance = moduleInstance;
     showCommand = show;
@@ -77,5 +77,6 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     }
     CloseDemo();
     SaveUnsavedGameData();
+    FreeGameModels();
     return 0;
 }

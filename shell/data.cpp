@@ -13,19 +13,19 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/model.h"
+#include "game/frame.h"
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
 #include "platform/failure.h"
 #include "platform/system.h"
+#include "shell/dataset.h"
 #include "shell/folders.h"
 
 namespace {
 
 const char* const HIGHSCORE_FILE = "highscore.dat";
 const char* const SETTINGS_FILE = "settings.dat";
-constexpr float DEFAULT_AMBIENT = 0.1f;
-constexpr float DEFAULT_FADE = 20.0f;
 
 // Why a data file that exists could not be read at start-up; empty when it was read, is missing or is short. Such a
 // file is not replaced at the end: the game ran without its values, and what it holds is kept for when it can be
@@ -141,33 +141,54 @@ Model* LoadPreparedModel(const char* fileName)
     return model;
 }
 
-}  // namespace
+// The best score and the settings from their files. Each falls back to its default on its own, when its file is
+// missing, short or unreadable.
+RunStart ReadStart()
+{
+    RunStart start = DEFAULT_START;
+    uint32_t word;
+    if (FILE* file = OpenDataFile(SavePath(HIGHSCORE_FILE).c_str(), highscoreUnread, sizeof highscoreUnread)) {
+        if (ReadWord(file, &word))
+            start.highScore = static_cast<int32_t>(word);
+        else
+            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
+        std::fclose(file);
+    }
+    if (FILE* file = OpenDataFile(SavePath(SETTINGS_FILE).c_str(), settingsUnread, sizeof settingsUnread)) {
+        if (ReadWord(file, &word)) {
+            start.ambientLevel = SettingOr(word, DEFAULT_START.ambientLevel);
+            if (ReadWord(file, &word))
+                start.fadeDistance = SettingOr(word, DEFAULT_START.fadeDistance);
+        }
+        NoteReadError(file, settingsUnread, sizeof settingsUnread);
+        std::fclose(file);
+    }
+    return start;
+}
 
-uint32_t randomSeed;
-int32_t seedFromClock = 1;
-int32_t saveDataFiles = 1;
+}  // namespace
 
 int LoadGameData()
 {
-    if (seedFromClock)
-        randomSeed = static_cast<uint32_t>(std::time(nullptr));
-    SeedRandom(randomSeed);
+    if (runMode.seedFromClock)
+        runMode.seed = static_cast<uint32_t>(std::time(nullptr));
+    SeedRandom(runMode.seed);
 
     treeModel = nullptr;
     shotModel = nullptr;
     bikeModel = nullptr;
     bikeModel2 = nullptr;
-    treeModel = LoadPreparedModel("tree1.wfm");
+    treeModel = LoadPreparedModel(MODEL_FILES[MODEL_TREE]);
     if (!treeModel)
         return 1;
-    shotModel = LoadPreparedModel("project.wfm");
+    shotModel = LoadPreparedModel(MODEL_FILES[MODEL_SHOT]);
     if (!shotModel)
         return 1;
-    bikeModel = LoadPreparedModel("bike.wfm");
+    bikeModel = LoadPreparedModel(MODEL_FILES[MODEL_BIKE]);
     if (!bikeModel)
         return 1;
     // The second enemy rides a copy of the bike with red and blue exchanged.
-    bikeModel2 = LoadModel("bike.wfm");
+    bikeModel2 = LoadModel(MODEL_FILES[MODEL_BIKE]);
     if (!bikeModel2)
         return 1;
     for (int32_t f = bikeModel2->faceCount - 1; f >= 0; --f) {
@@ -181,7 +202,7 @@ int LoadGameData()
     for (int i = 0; i < MAX_GLYPHS; ++i)
         glyphs[i].model = nullptr;
     SetAmbient(1.0f);
-    glyphCount = LoadGlyphs("alphabet.wfm", glyphs);
+    glyphCount = LoadGlyphs(MODEL_FILES[MODEL_GLYPHS], glyphs);
     if (glyphCount != MAX_GLYPHS)
         return 1;
     for (int i = MAX_GLYPHS - 1; i >= 0; --i) {
@@ -197,46 +218,35 @@ int LoadGameData()
 
     ResetTitleAnimation();
 
-    uint32_t word;
-    highScore = 0;
-    if (FILE* file = OpenDataFile(SavePath(HIGHSCORE_FILE).c_str(), highscoreUnread, sizeof highscoreUnread)) {
-        if (ReadWord(file, &word))
-            highScore = static_cast<int32_t>(word);
-        else
-            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
-        std::fclose(file);
-    }
-
-    // Each setting falls back to its default on its own.
-    ambientLevel = DEFAULT_AMBIENT;
-    fadeDistance = DEFAULT_FADE;
-    if (FILE* file = OpenDataFile(SavePath(SETTINGS_FILE).c_str(), settingsUnread, sizeof settingsUnread)) {
-        if (ReadWord(file, &word)) {
-            ambientLevel = SettingOr(word, DEFAULT_AMBIENT);
-            if (ReadWord(file, &word))
-                fadeDistance = SettingOr(word, DEFAULT_FADE);
-        }
-        NoteReadError(file, settingsUnread, sizeof settingsUnread);
-        std::fclose(file);
-    }
+    // A run given its start (a demo's playback) reads neither file: they are the player's, the start is the demo's.
+    highscoreUnread[0] = '\0';
+    settingsUnread[0] = '\0';
+    if (runMode.startFromFiles)
+        runMode.start = ReadStart();
+    highScore = runMode.start.highScore;
+    ambientLevel = runMode.start.ambientLevel;
+    fadeDistance = runMode.start.fadeDistance;
     SetFadeDistance(fadeDistance);
     return 0;
 }
 
 void SaveGameData()
 {
-    if (saveDataFiles) {
-        PrepareSaveFolder();
-        unsigned char score[4];
-        PutWord(score, static_cast<uint32_t>(highScore));
-        SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
+    if (!runMode.saveDataFiles)
+        return;
+    PrepareSaveFolder();
+    unsigned char score[4];
+    PutWord(score, static_cast<uint32_t>(highScore));
+    SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
 
-        unsigned char settings[8];
-        PutWord(settings, FloatBits(ambientLevel));
-        PutWord(settings + 4, FloatBits(fadeDistance));
-        SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
-    }
+    unsigned char settings[8];
+    PutWord(settings, FloatBits(ambientLevel));
+    PutWord(settings + 4, FloatBits(fadeDistance));
+    SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
+}
 
+void FreeGameModels()
+{
     FreeModel(treeModel);
     FreeModel(bikeModel);
     FreeModel(shotModel);

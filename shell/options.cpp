@@ -207,8 +207,9 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
     }
 }
 
-int ApplyOptions(const Options* options)
+int ApplyOptions(const Options* options, RunMode* mode)
 {
+    *mode = ORDINARY_RUN;
     PlatSetWindowed(options->windowed);
     const char* dataFolder = RequestedDataFolder(options);
     // The demo is named from where the game was started, before it moves into the data folder.
@@ -223,5 +224,17 @@ int ApplyOptions(const Options* options)
     }
     if (SetUpFolders(dataFolder) != 0)
         return 1;
-    return options->demoMode == DEMO_OFF ? 0 : OpenDemo(options->demoMode, demoPath.c_str());
+    if (options->demoMode == DEMO_OFF)
+        return 0;
+    if (OpenDemo(options->demoMode, demoPath.c_str()) != 0)
+        return 1;
+    if (options->demoMode != DEMO_RECORD) {
+        mode->seed = demo.recording.seed;
+        mode->seedFromClock = 0;
+        mode->start = demo.recording.start;
+        mode->startFromFiles = 0;
+        mode->saveDataFiles = 0;
+        mode->framePacing = options->demoMode == DEMO_PLAY;
+    }
+    return 0;
 }

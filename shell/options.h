@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "game/frame.h"
+
 struct Options {
     int windowed;            // 1: a resizable window; 0: full screen, the default
     const char* dataFolder;  // the folder given with --data; none when not given
@@ -28,7 +30,8 @@ int ParseOptions(int argc, const char* const argv[], Options* options);
 // Answers help, version, controls and a bad line: the usage, the version or the controls on out, or the fault and
 // the usage on err. Returns the process exit code: 0, 1 when the controls' folder cannot be found, 2 for a bad line.
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err);
-// Carries out the options before the game starts: full screen or a window, the folder the game runs in, and the
-// demo to record or play.
+// Carries out the options before the game starts: full screen or a window, the folder the game runs in, the demo to
+// record or play, and how the run plays: a playback takes its seed, best score and light from its demo and saves no
+// data files, a timed one runs unpaced; any other run is an ordinary one.
 // Returns 0, or 1 with the failure recorded.
-int ApplyOptions(const Options* options);
+int ApplyOptions(const Options* options, RunMode* mode);

@@ -282,5 +282,6 @@ int main(int argc, char** argv)
     }
 
     SaveGameData();
+    FreeGameModels();
     return 0;
 }

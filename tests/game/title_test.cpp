@@ -247,7 +247,7 @@ TEST_F(Title, PassesBeginAtLeastASixtiethOfASecondApartBySleeping)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        framePacing = c.pacing;
+        runMode.framePacing = c.pacing;
         dbl::calls.clear();
         dbl::tickNow = c.start;
         dbl::tickFraction = 0;

@@ -125,7 +125,7 @@ void GameWorld::SetUp()
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
     ClearGameWorld();
-    framePacing = 1;
+    runMode.framePacing = 1;
     wakeLateness = WakeLateness{};
     directInput = nullptr;
     keyboardDevice = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/glcontext.h"
 #include "platform/input.h"
 #include "platform/sound.h"
-#include "platform/win32/system.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
@@ -25,9 +25,9 @@ protected:
     // The game's display is set up once per process; every test fails when that failed.
     static void SetUpTestSuite()
     {
-        appInstance = PlatWin32ModuleInstance();
+        appInstance = PlatModuleInstance();
         showCommand = PLAT_SW_SHOWNORMAL;
-        started = PlatWin32Init() == 0 && InitDisplay(640, 480) == 0;
+        started = PlatReadyProcess() == 0 && InitDisplay(640, 480) == 0;
     }
     void SetUp() override { ASSERT_TRUE(started) << "the display did not start: " << FailureLine(); }
     static bool started;

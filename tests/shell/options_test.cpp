@@ -199,8 +199,10 @@ TEST(Options, AppliedBeforeTheStart)
         std::string environment = c.environment && c.environment[0] ? root.path() + "/" + c.environment : "";
         SetVariable("VOLLENBRAK3D_DATA", c.environment ? environment.c_str() : nullptr);
         Options options = {c.windowed, c.option ? option.c_str() : nullptr, nullptr, nullptr};
-        EXPECT_EQ(ApplyOptions(&options), 0);
+        RunMode mode{};
+        EXPECT_EQ(ApplyOptions(&options, &mode), 0);
         EXPECT_STREQ(FailureLine(), "");
+        EXPECT_TRUE(mode.seedFromClock && mode.saveDataFiles && mode.framePacing);  // no demo: an ordinary run
         EXPECT_EQ(dbl::CallsStartingWith("SetWindowed"),
                   std::vector<std::string>{"SetWindowed " + std::to_string(c.windowed)});
         EXPECT_EQ(std::filesystem::current_path(), root.path() + "/" + c.working);

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "platform/sdl/instance.h"
-#include "platform/sdl/system.h"
 #include "platform/display.h"
 #include "platform/glcontext.h"
 #include "platform/input.h"
@@ -27,9 +26,9 @@ class SdlLayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(PlatSdlInit(), 0);
-        ASSERT_EQ(PlatSdlInit(), 0);  // a second call changes nothing
-        appInstance = PlatSdlModuleInstance();
+        ASSERT_EQ(PlatStartSystem(), 0);
+        ASSERT_EQ(PlatStartSystem(), 0);  // a second call changes nothing
+        appInstance = PlatModuleInstance();
         showCommand = PLAT_SW_SHOWNORMAL;
         ASSERT_EQ(InitDisplay(640, 480), 0);
     }
