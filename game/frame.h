@@ -39,3 +39,6 @@ extern WakeLateness wakeLateness;
 
 void GameFrame();
 void UpdateWorld();
+// Draws the world as it stands, the score display included, and moves nothing: the picture of a held game, which the
+// caller presents.
+void DrawGamePicture();
