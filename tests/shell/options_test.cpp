@@ -50,6 +50,7 @@ const std::string HELP = std::string(USAGE) +
     "  steer                                   0 right, 1 left  move the mouse\n"
     "  back to the title screen                Escape           Escape\n"
     "  change the light and the fade distance  F11              F11\n"
+    "  pause, and resume                       P or Pause       P or Pause\n"
     "  quit                                    F12              F12\n"
     "\n"
     "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
@@ -58,6 +59,7 @@ const std::string HELP = std::string(USAGE) +
     "  d-pad, or the left stick past half way  1 and 0\n"
     "  back / select (pressed and let go)      Escape\n"
     "  Y / triangle                            F11\n"
+    "  start (pressed and let go)              Pause\n"
     "  start and back held together            F12\n";
 
 std::string ReadBack(FILE* file)
