@@ -26,7 +26,8 @@ WakeLateness wakeLateness;
 static constexpr uint32_t FRAME_MILLISECONDS = 33;
 // The end of a frame is spun out on the tick count rather than slept, for a sleep may end late: the wait wakes before
 // the mark by the largest lateness of the latest sleeps, a little more, and never more than 4 ms, so that the spin
-// stays short on a system whose sleeps wake late.
+// stays short on a system whose sleeps wake late. A sleep later than that is not learned: no spin would have saved
+// its frame, and one such hiccup would cost the next frames the longest spin.
 static constexpr uint32_t WAKE_GUARD_MICROSECONDS = 200;
 static constexpr uint32_t MAX_WAKE_MARGIN_MICROSECONDS = 4000;
 static constexpr double SHOT_TREE_RANGE_SQUARED = 4.8;
@@ -175,11 +176,13 @@ static void StepLightSettings()
     RelightModels();
 }
 
-// How long before the mark the wait wakes: the latest sleeps' largest lateness and the guard, at most 4 ms.
+// How long before the mark the wait wakes: the largest lateness of the latest sleeps that a spin of at most 4 ms
+// covers, and the guard, at most 4 ms.
 static uint32_t WakeMargin()
 {
     uint32_t latest = 0;
-    for (uint32_t late : wakeLateness.recent) latest = late > latest ? late : latest;
+    for (uint32_t late : wakeLateness.recent)
+        if (late > latest && late <= MAX_WAKE_MARGIN_MICROSECONDS) latest = late;
     const uint64_t margin = static_cast<uint64_t>(latest) + WAKE_GUARD_MICROSECONDS;
     return margin < MAX_WAKE_MARGIN_MICROSECONDS ? static_cast<uint32_t>(margin) : MAX_WAKE_MARGIN_MICROSECONDS;
 }
@@ -188,8 +191,7 @@ static void NoteLateness(uint64_t woke, uint64_t due)
 {
     // A wake before the moment, which the platform rules out, counts as on time.
     const uint64_t late = woke > due ? woke - due : 0;
-    wakeLateness.recent[wakeLateness.next] =
-        late < MAX_WAKE_MARGIN_MICROSECONDS ? static_cast<uint32_t>(late) : MAX_WAKE_MARGIN_MICROSECONDS;
+    wakeLateness.recent[wakeLateness.next] = late < UINT32_MAX ? static_cast<uint32_t>(late) : UINT32_MAX;
     wakeLateness.next = (wakeLateness.next + 1) % WAKE_HISTORY;
 }
 

@@ -28,8 +28,8 @@ struct RunMode {
 constexpr RunMode ORDINARY_RUN = {0, 1, 1, 1, 1, DEFAULT_START};
 extern RunMode runMode;
 
-// How late the game frame's latest sleeps woke, in microseconds (at most 4000), the oldest overwritten next: the
-// frame's wait learns from them how early to wake on this system.
+// How late the game frame's latest sleeps woke, in microseconds, the oldest overwritten next: the frame's wait
+// learns from them how early to wake on this system.
 constexpr int32_t WAKE_HISTORY = 128;
 struct WakeLateness {
     uint32_t recent[WAKE_HISTORY];

@@ -598,8 +598,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LearnCase{"TheLargestOfTheLatest", {300u, 900u, 100u}, 31900u},
                       LearnCase{"RememberedFor128Sleeps", Late({1500u}, 127), 31300u},
                       LearnCase{"ForgottenAfter128Sleeps", Late({1500u}, 128), 32800u},
-                      // The margin is bounded: a sleep 10 ms late makes the wait spin its last 4 ms, no more.
-                      LearnCase{"AtMost4Milliseconds", {10000u}, 29000u}),
+                      // The margin is bounded: the wait spins its last 4 ms at most, and a sleep later than that
+                      // is not learned.
+                      LearnCase{"AtMost4Milliseconds", {3900u}, 29000u},
+                      LearnCase{"LaterThanASpinCouldCover", {10000u, 1000u}, 31800u}),
     CaseName<LearnCase>);
 
 }  // namespace

@@ -262,7 +262,7 @@ int main(int argc, char** argv)
 
     if (!wakes.empty())
         std::printf("the pacing wait's sleeps (%zu) woke late by: median %.3f ms, 99th percentile %.3f ms, 99.5th "
-                    "percentile %.3f ms, max %.3f ms (it learns up to 4 ms)\n",
+                    "percentile %.3f ms, max %.3f ms (it learns lateness up to 4 ms)\n",
                     wakes.size(), Percentile(wakes, 50), Percentile(wakes, 99), Percentile(wakes, 99.5),
                     Percentile(wakes, 100));
     std::printf("the beat: %.2f%% of the periods within 33-34 ms (goal: 99.5%% at a load of 2 or less) with %.1f%% "
