@@ -204,6 +204,8 @@ int ApplyOptions(const Options* options, RunMode* mode)
     if (options->demoMode != DEMO_RECORD) {
         mode->seed = demo.recording.seed;
         mode->seedFromClock = 0;
+        mode->start = demo.recording.start;
+        mode->startFromFiles = 0;
         mode->saveDataFiles = 0;
         mode->framePacing = options->demoMode == DEMO_PLAY;
     }

@@ -1,5 +1,6 @@
-// Writes the committed demos: scripted riders play from fixed seeds through the real screen routines and the real
-// data set, and each pass's input is recorded as the game records a demo. Prints each demo's end state.
+// Writes the committed demos: scripted riders play from fixed seeds, best scores and light settings through the real
+// screen routines and the real data set, and each pass's input is recorded as the game records a demo. Prints each
+// demo's end state.
 //   make_demo <folder to write the demos into>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace {
 struct Script {
     const char* file;
     uint32_t seed;
+    RunStart start;
     bool (*play)(Session& session, std::vector<InputFrame>* frames);
 };
 
@@ -51,7 +53,8 @@ bool HardCrash(Session& session, std::vector<InputFrame>* frames)
     const SessionEvents& events = session.events();
     RunUntil(session, frames, Idle, never, 40);
     RunUntil(session, frames, [] { return KeysDown({DIK_SPACE}); }, never, 2);
-    const bool ok = RunUntil(session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
+    const bool ok =
+        RunUntil(session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
     RunUntil(session, frames, Idle, never, 35);
     RunUntil(session, frames, [&] { return pilot.Hunt(); }, never, 300);
     Quit(session, frames);
@@ -73,9 +76,10 @@ bool MouseGame(Session& session, std::vector<InputFrame>* frames)
 }
 
 const Script scripts[] = {
-    {"easy-two-zones.demo", 1101, EasyTwoZones},
-    {"zone10.demo", 2202, HardCrash},
-    {"mouse.demo", 3303, MouseGame},
+    {"easy-two-zones.demo", 1101, DEFAULT_START, EasyTwoZones},
+    {"zone10.demo", 2202, DEFAULT_START, HardCrash},
+    // A player's best score and one step of F11: the start a demo carries, whatever the playing machine holds.
+    {"mouse.demo", 3303, {250, 0.2f, 30.0f}, MouseGame},
 };
 
 }  // namespace
@@ -90,6 +94,9 @@ int main(int argc, char** argv)
     if (!getcwd(here, sizeof here)) return 1;
     const std::string folder = argv[1][0] == '/' ? argv[1] : std::string(here) + "/" + argv[1];
     for (const Script& script : scripts) {
+        // Each session starts from the script's best score and light instead of its (empty) folder's files.
+        runMode.startFromFiles = 0;
+        runMode.start = script.start;
         std::vector<InputFrame> frames;
         {
             Session session(script.seed);

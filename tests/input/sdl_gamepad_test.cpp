@@ -9,7 +9,7 @@
 
 #include "input/controls.h"
 #include "input/input.h"
-#include "platform/sdl/system.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ class SdlGamepad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(PlatSdlInit(), 0);
+        ASSERT_EQ(PlatStartSystem(), 0);
         // No window: SDL hands pad input to a program without windows, as to one whose window has the focus.
-        ASSERT_EQ(InitInput(PlatSdlModuleInstance()), 0);
+        ASSERT_EQ(InitInput(PlatModuleInstance()), 0);
     }
     void SetUp() override { bindings = DefaultBindings(); }
 };
