@@ -145,6 +145,16 @@ void UpdateWorld()
     renderBackend.endFrame();
 }
 
+void DrawGamePicture()
+{
+    for (int32_t i = 0; i < treeCount; ++i)
+        DrawInstance(&trees[i]);
+    for (int32_t i = bikeCount - 1; i >= 0; --i)
+        if (bikes[i].instance.model)
+            DrawInstance(&bikes[i].instance);
+    DrawScoreDisplay();
+}
+
 // F11 steps the ambient level and the fade distance together, back to the darkest after 0.4.
 static void StepLightSettings()
 {

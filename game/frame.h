@@ -29,3 +29,6 @@ extern RunMode runMode;
 
 void GameFrame();
 void UpdateWorld();
+// Draws the world as it stands, the score display included, and moves nothing: the picture of a held game, which the
+// caller presents.
+void DrawGamePicture();

@@ -10,8 +10,8 @@
 
 #include "input/controls.h"
 #include "platform/failure.h"
-#include "platform/window.h"
 #include "shell/demo.h"
+#include "shell/display.h"
 #include "shell/folders.h"
 
 namespace {
@@ -183,7 +183,7 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
 int ApplyOptions(const Options* options, RunMode* mode)
 {
     *mode = ORDINARY_RUN;
-    PlatSetWindowed(options->windowed);
+    SetWindowedDisplay(options->windowed);
     const char* dataFolder = RequestedDataFolder(options);
     // The demo is named from where the game was started, before it moves into the data folder.
     std::string demoPath;
