@@ -23,6 +23,7 @@ PlatSoundDevice* PlatOpenSoundDevice()
 {
     if (openDevice != nullptr)
         return nullptr;
+    PlatOpenalQuietLibraries();
     const ALCint* attributes = nullptr;
     ALCdevice* device = openalDeviceHooks.open ? openalDeviceHooks.open(&attributes) : nullptr;
     if (device == nullptr)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/openal/openal_device.h"
 #include "platform/system.h"
 #include "platform/web/web.h"
 
@@ -173,4 +174,9 @@ int PlatReplaceFile(const char* from, const char* to)
     if (Under(to, SAVE_FOLDER))
         WebSyncSaves();
     return 0;
+}
+
+void PlatOpenalQuietLibraries()
+{
+    // Emscripten's OpenAL prints nothing as it opens.
 }
