@@ -106,10 +106,24 @@ int PlatAtExit(void (*routine)())
     return std::atexit(routine) == 0 ? 0 : 1;
 }
 
+uint64_t PlatGetMicroseconds()
+{
+    // The page's monotonic clock (performance.now), from the page's start.
+    return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+}
+
 uint32_t PlatGetTickCount()
 {
-    // The page's monotonic clock, in milliseconds from the page's start.
-    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+    return static_cast<uint32_t>(PlatGetMicroseconds() / 1000u);
+}
+
+void PlatSleepUntil(uint64_t microseconds)
+{
+    // The browser runs the page meanwhile; its timers wake no earlier than asked, in whole milliseconds.
+    while (PlatGetMicroseconds() < microseconds) {
+        const uint64_t left = microseconds - PlatGetMicroseconds();
+        emscripten_sleep(static_cast<unsigned int>((left + 999u) / 1000u));
+    }
 }
 
 void PlatSleep(uint32_t milliseconds)
