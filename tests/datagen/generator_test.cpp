@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/support.h"
+#include "tests/datagen/support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
