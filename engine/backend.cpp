@@ -1,155 +1,32 @@
-// The render back end: the routine table, corner projection and the OpenGL polygon, clear and present routines.
+// The render back end: the table in use, the back ends to choose from, and what every back end shares.
 #include "engine/backend.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include "engine/clip.h"
-#include "platform/glcontext.h"
 
 RenderBackend renderBackend;
 
+// The back ends, each defined in a file of its own; the index is the mode SelectBackend takes.
+extern const RenderBackend openGLBackend;  // backend_gl1.cpp: OpenGL 1.x
+extern const RenderBackend noBackend;      // backend_none.cpp: draws nothing
+
 namespace {
+
+const RenderBackend* const BACKENDS[] = {&openGLBackend, &noBackend};
+constexpr int BACKEND_COUNT = static_cast<int>(sizeof BACKENDS / sizeof BACKENDS[0]);
 
 PlatDeviceContext* presentTarget;
 
-// The polygons of a frame are gathered into a vertex array and sent with one glMultiDrawArrays call per batch, in
-// the order they were drawn, holding exactly the values the immediate calls would send. A batch is either shaded (a
-// colour per corner) or plain (the current colour); it is sent when the other kind comes, before any change of
-// OpenGL state, at the end of the frame, and when the storage is full.
-constexpr int BATCH_CORNERS = 16384;
-constexpr int BATCH_POLYGONS = 4096;
-// A corner as sent: its colour (shaded batches only) and its screen position and depth, side by side in one array.
-struct BatchedCorner {
-    float red, green, blue;
-    float sx, sy, depth;
-};
-BatchedCorner batch[BATCH_CORNERS];
-GLint batchFirsts[BATCH_POLYGONS];
-GLsizei batchCounts[BATCH_POLYGONS];
-int32_t batchCorners;
-int32_t batchPolygons;
-bool batchShaded;
-
-bool batchingWanted = true;
-// Whether the context offers glMultiDrawArrays (OpenGL 1.4): -1 until a context has answered. The procedure comes
-// from the platform, as the system's OpenGL library exports only OpenGL 1.1 on some systems.
-int multiDrawPresent = -1;
-PFNGLMULTIDRAWARRAYSPROC multiDrawArrays;
-
-bool ContextHasMultiDraw()
-{
-    if (multiDrawPresent < 0) {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        if (version == nullptr)
-            return false;
-        int major = 0, minor = 0;
-        for (; *version >= '0' && *version <= '9'; ++version)
-            major = major * 10 + (*version - '0');
-        if (*version == '.')
-            for (++version; *version >= '0' && *version <= '9'; ++version)
-                minor = minor * 10 + (*version - '0');
-        if (major > 1 || (major == 1 && minor >= 4))
-            multiDrawArrays = reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(PlatGetGLProcedure("glMultiDrawArrays"));
-        multiDrawPresent = multiDrawArrays ? 1 : 0;
-    }
-    return multiDrawPresent == 1;
-}
-
-bool Batching() { return batchingWanted && ContextHasMultiDraw(); }
-
-// Makes room for the clip result in a batch of the given kind, sending what is pending when it is of the other kind
-// or when the storage would overflow.
-void OpenBatch(bool shaded)
-{
-    if (batchPolygons > 0 &&
-        (batchShaded != shaded || batchPolygons == BATCH_POLYGONS ||
-         batchCorners + clipResult->cornerCount > BATCH_CORNERS))
-        FlushPolygons();
-    batchShaded = shaded;
-    batchFirsts[batchPolygons] = batchCorners;
-    batchCounts[batchPolygons] = clipResult->cornerCount;
-    ++batchPolygons;
-}
-
-// Projects a corner if needed and adds it to the open batch.
-BatchedCorner& BatchCorner(Vertex* v)
-{
-    ProjectCorner(v);
-    BatchedCorner& corner = batch[batchCorners++];
-    corner.sx = v->sx;
-    corner.sy = v->sy;
-    corner.depth = v->depth;
-    return corner;
-}
-
-void DrawPlainPolygon(Model*, Face*)
-{
-    if (clipResult->cornerCount == 0)
-        return;
-    if (Batching()) {
-        OpenBatch(false);
-        for (int32_t i = 0; i < clipResult->cornerCount; ++i)
-            BatchCorner(clipResult->vertexRefs[i]);
-        return;
-    }
-    glBegin(GL_POLYGON);
-    for (int32_t i = 0; i < clipResult->cornerCount; ++i) {
-        Vertex* v = clipResult->vertexRefs[i];
-        ProjectCorner(v);
-        glVertex3f(v->sx, v->sy, v->depth);
-    }
-    glEnd();
-}
-
-void SetClearColour(float red, float green, float blue)
-{
-    FlushPolygons();
-    glClearColor(red, green, blue, 0);
-}
-
-void EndFrame()
-{
-    FlushPolygons();
-    PlatSwapBuffers(presentTarget);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-// Each corner is coloured by its brightness and the instance's fade; OpenGL blends the colours across the polygon.
-void DrawShadedPolygon(Model* model, Face* face)
-{
-    if (clipResult->cornerCount == 0)
-        return;
-    const Colour& colour = face->colour;
-    if (Batching()) {
-        OpenBatch(true);
-        for (int32_t i = 0; i < clipResult->cornerCount; ++i) {
-            Vertex* v = clipResult->vertexRefs[i];
-            float f = v->light * model->fade;
-            BatchedCorner& corner = BatchCorner(v);
-            corner.red = f * colour.red;
-            corner.green = f * colour.green;
-            corner.blue = f * colour.blue;
-        }
-        return;
-    }
-    glBegin(GL_POLYGON);
-    for (int32_t i = 0; i < clipResult->cornerCount; ++i) {
-        Vertex* v = clipResult->vertexRefs[i];
-        float f = v->light * model->fade;
-        glColor3f(f * colour.red, f * colour.green, f * colour.blue);
-        ProjectCorner(v);
-        glVertex3f(v->sx, v->sy, v->depth);
-    }
-    glEnd();
-}
-
-// The do-nothing routine, in the shape of each entry of the table.
-void NullRoutine(Model*, Face*) {}
-void NullRoutine(float, float, float) {}
-void NullRoutine() {}
-
 }  // namespace
+
+int SelectBackend(int mode)
+{
+    if (mode < 0 || mode >= BACKEND_COUNT)
+        return mode - 1;
+    renderBackend = *BACKENDS[mode];
+    return 0;
+}
+
+void SetPresentTarget(PlatDeviceContext* dc) { presentTarget = dc; }
+
+PlatDeviceContext* PresentTarget() { return presentTarget; }
 
 void ProjectCorner(Vertex* corner)
 {
@@ -161,57 +38,6 @@ void ProjectCorner(Vertex* corner)
     corner->projected = 1;
 }
 
-void SetPresentTarget(PlatDeviceContext* dc) { presentTarget = dc; }
+void SetPlainColour(float red, float green, float blue) { renderBackend.plainColour(red, green, blue); }
 
-void SetPlainColour(float red, float green, float blue)
-{
-    FlushPolygons();
-    glColor3f(red, green, blue);
-}
-
-void FlushPolygons()
-{
-    if (batchPolygons == 0)
-        return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(BatchedCorner), &batch[0].sx);
-    if (batchShaded) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(3, GL_FLOAT, sizeof(BatchedCorner), &batch[0].red);
-    }
-    multiDrawArrays(GL_POLYGON, batchFirsts, batchCounts, batchPolygons);
-    if (batchShaded) {
-        glDisableClientState(GL_COLOR_ARRAY);
-        // The colour array leaves the current colour undefined; the immediate calls leave the last corner's.
-        glColor3fv(&batch[batchCorners - 1].red);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    batchCorners = 0;
-    batchPolygons = 0;
-}
-
-void SetPolygonBatching(int batching)
-{
-    FlushPolygons();
-    batchingWanted = batching != 0;
-}
-
-int SelectBackend(int mode)
-{
-    switch (mode) {
-    case BACKEND_OPENGL:
-        renderBackend.plainPolygon = DrawPlainPolygon;
-        renderBackend.clearColour = SetClearColour;
-        renderBackend.endFrame = EndFrame;
-        renderBackend.shadedPolygon = DrawShadedPolygon;
-        return 0;
-    case BACKEND_NONE:
-        renderBackend.plainPolygon = NullRoutine;
-        renderBackend.clearColour = NullRoutine;
-        renderBackend.endFrame = NullRoutine;
-        renderBackend.shadedPolygon = NullRoutine;
-        return 0;
-    default:
-        return mode - 1;
-    }
-}
+void FlushPolygons() { renderBackend.flush(); }

@@ -1,7 +1,5 @@
-// The display mode, the game's window and its procedure, the OpenGL context and the fixed screen projection.
+// The display mode, the game's window and its procedure, the OpenGL context and the picture's viewport.
 #include "shell/display.h"
-
-#include <GL/gl.h>
 
 #include <cstdio>
 
@@ -53,7 +51,7 @@ int InitDisplay(int32_t width, int32_t height)
     if (found3dfx && PlatIsGenericRenderer())
         PlatMessageBox(NOTE_3DFX, NOTE_CAPTION);
     PlatShowCursor(0);
-    SetupProjection();
+    SetupViewport();
     PlatShowWindow(gameWindow, showCommand);
     PlatUpdateWindow(gameWindow);
     PlatSetForegroundWindow(gameWindow);
@@ -163,8 +161,7 @@ int CreateGLContext()
                       glContext ? "the context cannot be made current" : "the context cannot be created");
         return 255;
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    renderBackend.startContext();
     SetPresentTarget(deviceContext);
     return 0;
 }
@@ -193,18 +190,12 @@ void ReleaseDisplay()
     RestoreDisplayMode();
 }
 
-void SetupProjection()
+void SetupViewport()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     // The picture's rectangle within the window, which may be larger than the mode where the picture is boxed.
     int x, y, width, height;
     PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
-    glViewport(x, y, width, height);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    renderBackend.viewport(x, y, width, height);
 }
 
 long WindowProc(PlatWindow* window, const PlatMessage* message)
@@ -224,7 +215,7 @@ long WindowProc(PlatWindow* window, const PlatMessage* message)
         return 0;
     case PLAT_MSG_SIZE:
         // The picture's rectangle follows the window's new size.
-        SetupProjection();
+        SetupViewport();
         return 0;
     default:
         return PlatDefaultWindowProc(window, message);

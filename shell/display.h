@@ -1,4 +1,4 @@
-// The display mode, the game's window, the OpenGL context and the fixed screen projection.
+// The display mode, the game's window, the OpenGL context and the picture's viewport.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,6 @@ int CreateGameWindow();
 int CreateGLContext();
 int ReleaseGLContext();
 void ReleaseDisplay();
-void SetupProjection();
+// Has the back end draw into the picture's rectangle of the window as the platform gives it now.
+void SetupViewport();
 long WindowProc(PlatWindow* window, const PlatMessage* message);

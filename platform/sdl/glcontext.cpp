@@ -7,6 +7,8 @@
 
 #include "platform/failure.h"
 #include "platform/glcontext.h"
+#include "platform/modes.h"
+#include "platform/viewport.h"
 #include "platform/window.h"
 
 namespace {
@@ -87,24 +89,15 @@ void PlatSwapBuffers(PlatDeviceContext* dc)
 
 void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height)
 {
-    *x = *y = *width = *height = 0;
-    if (!dc || !dc->window->sdl)
-        return;
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(dc->window->sdl, &drawableWidth, &drawableHeight);
-    long long pictureWidth = dc->window->pictureWidth;
-    long long pictureHeight = dc->window->pictureHeight;
-    if (drawableWidth * pictureHeight > drawableHeight * pictureWidth) {
-        // Wider than the picture: full height, bars left and right.
-        *height = drawableHeight;
-        *width = static_cast<int>(drawableHeight * pictureWidth / pictureHeight);
-        *x = (drawableWidth - *width) / 2;
-    } else {
-        *width = drawableWidth;
-        *height = static_cast<int>(drawableWidth * pictureHeight / pictureWidth);
-        *y = (drawableHeight - *height) / 2;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (dc && dc->window->sdl) {
+        SDL_GL_GetDrawableSize(dc->window->sdl, &drawableWidth, &drawableHeight);
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
     }
+    PlatFitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight, x, y, width, height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char* name)

@@ -1,8 +1,8 @@
 // The SDL layer's message queue, window classes, the game's window and the display modes it realises.
 #include "platform/sdl/window.h"
 
-#include "platform/display.h"
 #include "platform/failure.h"
+#include "platform/modes.h"
 #include "platform/sdl/instance.h"
 #include "platform/window.h"
 
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-// The size the game draws at. A display without any mode of this size is offered one anyway, realised by scaling.
-constexpr uint32_t PICTURE_WIDTH = 640;
-constexpr uint32_t PICTURE_HEIGHT = 480;
-constexpr uint32_t ALL_MODE_FIELDS = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT | PLAT_DM_DISPLAYFREQUENCY;
 
 struct WindowClass {
     std::string name;
@@ -38,8 +33,6 @@ PlatWindow otherInstance;
 // This instance's claim on its name, held from the creation of its window until the process ends.
 int instanceSocket = -1;
 
-PlatDisplayMode modeInForce;
-bool modeSet = false;
 // An ordinary resizable window instead of one covering the display.
 bool windowed = false;
 
@@ -61,13 +54,7 @@ PlatWindow* WindowOfId(Uint32 id)
 
 void Post(int kind, PlatWindow* window, int activating)
 {
-    PlatMessage message;
-    message.kind = kind;
-    message.window = window;
-    message.activating = activating;
-    message.otherWindow = nullptr;
-    message.exitCode = 0;
-    queue.push_back({message, false});
+    queue.push_back({PlatMessage{kind, window, activating, nullptr, 0}, false});
 }
 
 // Every window of ours is closed by the system: the game's window procedure then ends the game.
@@ -146,28 +133,11 @@ void TakeSystemEvents()
     }
 }
 
-std::vector<PlatDisplayMode> OfferedModes()
+// A display mode of SDL's as a listed mode.
+PlatDisplayMode ListedMode(const SDL_DisplayMode& mode)
 {
-    std::vector<PlatDisplayMode> modes;
-    int count = SDL_GetNumDisplayModes(0);
-    bool pictureSize = false;
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode sdlMode;
-        if (SDL_GetDisplayMode(0, i, &sdlMode) != 0)
-            continue;
-        PlatDisplayMode mode = {156, 0, ALL_MODE_FIELDS, SDL_BITSPERPIXEL(sdlMode.format),
-                                static_cast<uint32_t>(sdlMode.w), static_cast<uint32_t>(sdlMode.h),
-                                static_cast<uint32_t>(sdlMode.refresh_rate)};
-        pictureSize = pictureSize || (mode.width == PICTURE_WIDTH && mode.height == PICTURE_HEIGHT);
-        modes.push_back(mode);
-    }
-    SDL_DisplayMode desktop;
-    if (!pictureSize && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        PlatDisplayMode mode = {156, 0, ALL_MODE_FIELDS, SDL_BITSPERPIXEL(desktop.format), PICTURE_WIDTH,
-                                PICTURE_HEIGHT, static_cast<uint32_t>(desktop.refresh_rate)};
-        modes.push_back(mode);
-    }
-    return modes;
+    return PlatListedMode(156, SDL_BITSPERPIXEL(mode.format), static_cast<uint32_t>(mode.w),
+                          static_cast<uint32_t>(mode.h), static_cast<uint32_t>(mode.refresh_rate));
 }
 
 // Whether the window lies on the screen's exact rectangle, where the window system shows it now.
@@ -189,7 +159,7 @@ SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, i
     if (windowed)
         return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    SDL_Rect screen = {0, 0, static_cast<int>(PICTURE_WIDTH), static_cast<int>(PICTURE_HEIGHT)};
+    SDL_Rect screen = {0, 0, static_cast<int>(PLAT_PICTURE_WIDTH), static_cast<int>(PLAT_PICTURE_HEIGHT)};
     SDL_GetDisplayBounds(0, &screen);
     // A borderless window the size of the screen, at its corner. Asking for full screen as well would make SDL
     // wait up to 100 ms, now and again at exit, for a window manager to change a window that needs no change,
@@ -328,8 +298,8 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     window->windowProc = windowProc;
     window->className = className;
     window->title = title;
-    window->pictureWidth = modeSet ? static_cast<int>(modeInForce.width) : width;
-    window->pictureHeight = modeSet ? static_cast<int>(modeInForce.height) : height;
+    window->width = width;
+    window->height = height;
     window->deviceContext.window = window;
     windows.push_back(window);
     SetMouseCaptured(true);
@@ -393,40 +363,17 @@ void PlatShowCursor(int show)
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
+int PlatListSystemModes(std::vector<PlatDisplayMode>* listed, PlatDisplayMode* desktop)
 {
-    std::vector<PlatDisplayMode> modes = OfferedModes();
-    if (index < 0 || static_cast<size_t>(index) >= modes.size())
-        return 0;
-    *out = modes[index];
-    return 1;
-}
-
-int PlatChangeDisplayMode(const PlatDisplayMode* request)
-{
-    for (const PlatDisplayMode& offered : OfferedModes()) {
-        if ((request->fields & PLAT_DM_BITSPERPEL) && request->bitsPerPixel != offered.bitsPerPixel)
-            continue;
-        if ((request->fields & PLAT_DM_PELSWIDTH) && request->width != offered.width)
-            continue;
-        if ((request->fields & PLAT_DM_PELSHEIGHT) && request->height != offered.height)
-            continue;
-        if ((request->fields & PLAT_DM_DISPLAYFREQUENCY) && request->frequency != offered.frequency)
-            continue;
-        // The mode is realised by the full-screen window: the picture keeps the mode's proportions and is drawn
-        // at the display's own resolution, so the desktop itself is never switched.
-        modeInForce = offered;
-        modeSet = true;
-        for (PlatWindow* window : windows) {
-            window->pictureWidth = static_cast<int>(offered.width);
-            window->pictureHeight = static_cast<int>(offered.height);
-        }
-        return 0;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0)
+            listed->push_back(ListedMode(mode));
     }
+    SDL_DisplayMode desktopMode;
+    if (SDL_GetDesktopDisplayMode(0, &desktopMode) != 0)
+        return 0;
+    *desktop = ListedMode(desktopMode);
     return 1;
-}
-
-void PlatRestoreDisplayMode()
-{
-    modeSet = false;
 }

@@ -7,13 +7,17 @@
 #include "platform/test/double.h"
 #include "platform/display.h"
 #include "platform/glcontext.h"
+#include "platform/modes.h"
 #include "platform/system.h"
+#include "platform/viewport.h"
 #include "platform/window.h"
 
 struct PlatWindow {
     std::string name;  // "window" for windows made here, "other" for another instance's, "foreign" for others
     std::string className;
     PlatWindowProc windowProc;
+    int width;  // the size it was asked for
+    int height;
 };
 
 struct PlatDeviceContext {
@@ -41,8 +45,8 @@ struct WindowClass {
 
 std::vector<WindowClass> classes;
 std::vector<std::unique_ptr<PlatWindow>> windows;
-PlatWindow otherInstance = {"other", "", nullptr};
-PlatWindow foreign = {"foreign", "", nullptr};
+PlatWindow otherInstance = {"other", "", nullptr, 0, 0};
+PlatWindow foreign = {"foreign", "", nullptr, 0, 0};
 PlatDeviceContext deviceContextRecord;
 PlatGLContext contextRecord;
 
@@ -67,20 +71,9 @@ std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsig
     return line;
 }
 
-bool ListedModeMatches(const PlatDisplayMode& request)
+std::vector<PlatDisplayMode> OfferedModes()
 {
-    for (const PlatDisplayMode& listed : shell.modes) {
-        if ((request.fields & PLAT_DM_BITSPERPEL) && request.bitsPerPixel != listed.bitsPerPixel)
-            continue;
-        if ((request.fields & PLAT_DM_PELSWIDTH) && request.width != listed.width)
-            continue;
-        if ((request.fields & PLAT_DM_PELSHEIGHT) && request.height != listed.height)
-            continue;
-        if ((request.fields & PLAT_DM_DISPLAYFREQUENCY) && request.frequency != listed.frequency)
-            continue;
-        return true;
-    }
-    return false;
+    return PlatOfferedModes(shell.modes, shell.desktopKnown ? &shell.desktop : nullptr);
 }
 
 }  // namespace
@@ -90,10 +83,9 @@ void ResetShellDouble()
     shell = ShellScript();
     shell.modes.push_back(Mode(16, 640, 480, 60));
     shell.genericRenderer = true;
-    shell.viewport[0] = 0;
-    shell.viewport[1] = 0;
-    shell.viewport[2] = 640;
-    shell.viewport[3] = 480;
+    shell.drawable[0] = 640;
+    shell.drawable[1] = 480;
+    PlatForgetModeInForce();
     classes.clear();
     windows.clear();
 }
@@ -111,15 +103,7 @@ PlatMessage Message(int kind, PlatWindow* window, int activating, PlatWindow* ot
 
 PlatDisplayMode Mode(uint32_t bits, uint32_t width, uint32_t height, uint32_t frequency)
 {
-    PlatDisplayMode mode;
-    mode.size = 156;
-    mode.driverExtra = 0;
-    mode.fields = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT | PLAT_DM_DISPLAYFREQUENCY;
-    mode.bitsPerPixel = bits;
-    mode.width = width;
-    mode.height = height;
-    mode.frequency = frequency;
-    return mode;
+    return PlatListedMode(156, bits, width, height, frequency);
 }
 
 PlatWindow* CreatedWindow() { return windows.empty() ? nullptr : windows.back().get(); }
@@ -211,8 +195,9 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
             windowProc = known.windowProc;
     if (shell.createWindowFails || !windowProc)
         return nullptr;
-    dbl::windows.push_back(std::unique_ptr<PlatWindow>(new PlatWindow{"window", className, windowProc}));
-    return dbl::windows.back().get();
+    auto* window = new PlatWindow{"window", className, windowProc, width, height};
+    dbl::windows.push_back(std::unique_ptr<PlatWindow>(window));
+    return window;
 }
 
 void PlatShowWindow(PlatWindow* window, int showCommand)
@@ -243,17 +228,16 @@ void PlatShowCursor(int show)
 int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
 {
     dbl::Record("EnumDisplayMode " + std::to_string(index));
-    if (index < 0 || static_cast<size_t>(index) >= shell.modes.size())
-        return 0;
-    *out = shell.modes[index];
-    return 1;
+    return PlatEnumOfferedMode(dbl::OfferedModes(), index, out);
 }
 
 int PlatChangeDisplayMode(const PlatDisplayMode* mode)
 {
     dbl::Record(dbl::Format("ChangeDisplayMode %u %ux%u@%u fields=%x size=%u extra=%u", mode->bitsPerPixel,
                             mode->width, mode->height, mode->frequency, mode->fields, mode->size, mode->driverExtra));
-    bool accepted = shell.acceptMode ? shell.acceptMode(*mode) : dbl::ListedModeMatches(*mode);
+    // A scripted decision that accepts puts the request itself in force.
+    bool accepted = shell.acceptMode ? shell.acceptMode(*mode) && PlatPutModeInForce({*mode}, *mode) == 0
+                                     : PlatPutModeInForce(dbl::OfferedModes(), *mode) == 0;
     if (!accepted)
         return -2;
     shell.modeChanged = 1;
@@ -264,6 +248,7 @@ void PlatRestoreDisplayMode()
 {
     dbl::Record("RestoreDisplayMode");
     shell.modeChanged = 0;
+    PlatForgetModeInForce();
 }
 
 PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
@@ -322,13 +307,14 @@ void PlatSwapBuffers(PlatDeviceContext*)
         shell.onSwap();
 }
 
-void PlatGetPictureViewport(PlatDeviceContext*, int* x, int* y, int* width, int* height)
+void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height)
 {
     dbl::Record("GetPictureViewport");
-    *x = shell.viewport[0];
-    *y = shell.viewport[1];
-    *width = shell.viewport[2];
-    *height = shell.viewport[3];
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (dc)
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
+    PlatFitPicture(shell.drawable[0], shell.drawable[1], pictureWidth, pictureHeight, x, y, width, height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char*)

@@ -20,10 +20,13 @@ struct ShellScript {
     // queue is still empty afterwards, the wait's whole time passes on the fake clock.
     std::function<void()> onWait;
 
-    // The modes the display lists, in enumeration order.
+    // The display's own modes as the system lists them, in enumeration order, and its desktop mode where that is
+    // known. The modes offered are these, and one of the picture's size where none is and the desktop is known.
     std::vector<PlatDisplayMode> modes;
-    // Decides each mode request. Unset: a request is accepted when a listed mode matches it in every field that its
-    // field mask names.
+    PlatDisplayMode desktop;
+    bool desktopKnown;
+    // Decides each mode request. Unset: a request is accepted when an offered mode matches it in every field that
+    // its field mask names. An accepted request puts that mode (with a decision, the request itself) in force.
     std::function<bool(const PlatDisplayMode&)> acceptMode;
     int modeChanged;  // 1 after an accepted request, 0 again after PlatRestoreDisplayMode
 
@@ -48,15 +51,16 @@ struct ShellScript {
     std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")
     std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
     int cursorShown;  // the display count of the cursor; shown while it is 0 or more
-    int viewport[4];  // what PlatGetPictureViewport gives
+    int drawable[2];  // the size of the game window's drawable, in which PlatGetPictureViewport fits the picture
     int swaps;
     std::function<void()> onSwap;  // runs inside each PlatSwapBuffers
 };
 
 extern ShellScript shell;
 
-// Restores the default script: an empty queue, one 640x480 16-bit mode at 60 Hz, no failures, not minimised, the
-// generic renderer, no libraries, the viewport 0, 0, 640, 480. Forgets every window and class.
+// Restores the default script: an empty queue, one 640x480 16-bit mode at 60 Hz and no desktop mode known, no mode
+// in force, no failures, not minimised, the generic renderer, no libraries, a drawable of 640 x 480. Forgets every
+// window and class.
 void ResetShellDouble();
 
 // A message for the queue.

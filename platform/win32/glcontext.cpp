@@ -7,6 +7,8 @@
 
 #include "platform/failure.h"
 #include "platform/glcontext.h"
+#include "platform/modes.h"
+#include "platform/viewport.h"
 #include "platform/win32/system.h"
 
 namespace {
@@ -121,27 +123,14 @@ void PlatSwapBuffers(PlatDeviceContext* dc)
 
 void PlatGetPictureViewport(PlatDeviceContext* dc, int* x, int* y, int* width, int* height)
 {
-    *x = *y = *width = *height = 0;
     HWND hwnd = dc ? Win32WindowHandle(dc->window) : nullptr;
-    RECT client;
-    if (!hwnd || !GetClientRect(hwnd, &client))
-        return;
-    long long drawableWidth = client.right - client.left;
-    long long drawableHeight = client.bottom - client.top;
-    long long pictureWidth = dc->window->pictureWidth;
-    long long pictureHeight = dc->window->pictureHeight;
-    if (pictureWidth <= 0 || pictureHeight <= 0)
-        return;
-    if (drawableWidth * pictureHeight > drawableHeight * pictureWidth) {
-        // Wider than the picture: full height, bars left and right.
-        *height = static_cast<int>(drawableHeight);
-        *width = static_cast<int>(drawableHeight * pictureWidth / pictureHeight);
-        *x = static_cast<int>(drawableWidth - *width) / 2;
-    } else {
-        *width = static_cast<int>(drawableWidth);
-        *height = static_cast<int>(drawableWidth * pictureHeight / pictureWidth);
-        *y = static_cast<int>(drawableHeight - *height) / 2;
-    }
+    RECT client = {0, 0, 0, 0};
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (hwnd && GetClientRect(hwnd, &client))
+        PlatPictureSize(dc->window->width, dc->window->height, &pictureWidth, &pictureHeight);
+    PlatFitPicture(client.right - client.left, client.bottom - client.top, pictureWidth, pictureHeight, x, y, width,
+                   height);
 }
 
 PlatGLProcedure PlatGetGLProcedure(const char* name)

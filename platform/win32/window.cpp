@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/failure.h"
+#include "platform/modes.h"
 #include "platform/window.h"
 #include "platform/win32/system.h"
 
 namespace {
-
-// The size the game draws at. A display without any mode of this size is offered one anyway, realised by scaling.
-constexpr DWORD PICTURE_WIDTH = 640;
-constexpr DWORD PICTURE_HEIGHT = 480;
-constexpr uint32_t ALL_MODE_FIELDS = PLAT_DM_BITSPERPEL | PLAT_DM_PELSWIDTH | PLAT_DM_PELSHEIGHT | PLAT_DM_DISPLAYFREQUENCY;
 
 // The window procedures of the classes registered here, by class name.
 std::map<std::string, PlatWindowProc> classProcs;
@@ -54,11 +49,10 @@ MSG lastTaken;
 PlatMessage lastTakenMessage;
 bool haveTaken = false;
 
-// The display's modes as listed once, and the mode the game's window realises.
-std::vector<PlatDisplayMode> modes;
-bool modesListed = false;
-PlatDisplayMode modeInForce;
-bool modeSet = false;
+// The display's own modes and its desktop mode, listed once.
+std::vector<PlatDisplayMode> systemModes;
+PlatDisplayMode desktopMode;
+int desktopKnown = -1;  // -1 until listed
 std::vector<PlatWindow*> windows;
 // An ordinary resizable window instead of one covering the display.
 bool windowed = false;
@@ -141,30 +135,17 @@ LRESULT CALLBACK ClassProc(HWND hwnd, UINT id, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void ListModes()
+// A mode of the display's list, or its current one (ENUM_CURRENT_SETTINGS), as a listed mode; 0 past the last one.
+int SystemMode(DWORD index, PlatDisplayMode* out)
 {
-    if (modesListed)
-        return;
-    modesListed = true;
-    bool pictureSize = false;
     DEVMODEA devMode;
-    for (DWORD index = 0;; ++index) {
-        std::memset(&devMode, 0, sizeof devMode);
-        devMode.dmSize = sizeof devMode;
-        if (!EnumDisplaySettingsA(nullptr, index, &devMode))
-            break;
-        PlatDisplayMode mode = {static_cast<uint16_t>(sizeof devMode), 0, ALL_MODE_FIELDS, devMode.dmBitsPerPel,
-                                devMode.dmPelsWidth, devMode.dmPelsHeight, devMode.dmDisplayFrequency};
-        pictureSize = pictureSize || (mode.width == PICTURE_WIDTH && mode.height == PICTURE_HEIGHT);
-        modes.push_back(mode);
-    }
     std::memset(&devMode, 0, sizeof devMode);
     devMode.dmSize = sizeof devMode;
-    if (!pictureSize && EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &devMode)) {
-        PlatDisplayMode mode = {static_cast<uint16_t>(sizeof devMode), 0, ALL_MODE_FIELDS, devMode.dmBitsPerPel,
-                                PICTURE_WIDTH, PICTURE_HEIGHT, devMode.dmDisplayFrequency};
-        modes.push_back(mode);
-    }
+    if (!EnumDisplaySettingsA(nullptr, index, &devMode))
+        return 0;
+    *out = PlatListedMode(static_cast<uint16_t>(sizeof devMode), devMode.dmBitsPerPel, devMode.dmPelsWidth,
+                          devMode.dmPelsHeight, devMode.dmDisplayFrequency);
+    return 1;
 }
 
 }  // namespace
@@ -296,10 +277,6 @@ PlatWindow* PlatCreateWindow(PlatInstance* instance, const char* className, cons
     if (known == classProcs.end() || width <= 0 || height <= 0)
         return nullptr;
     auto* window = new PlatWindow{nullptr, known->second, width, height, {nullptr, nullptr}};
-    if (modeSet) {
-        window->pictureWidth = static_cast<int>(modeInForce.width);
-        window->pictureHeight = static_cast<int>(modeInForce.height);
-    }
     window->deviceContext.window = window;
     windows.push_back(window);
     // The mode in force is realised by covering the whole primary display at its own resolution; a window of the
@@ -364,41 +341,16 @@ void PlatShowCursor(int show)
     ShowCursor(show ? TRUE : FALSE);
 }
 
-int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
+int PlatListSystemModes(std::vector<PlatDisplayMode>* listed, PlatDisplayMode* desktop)
 {
-    ListModes();
-    if (index < 0 || static_cast<size_t>(index) >= modes.size())
-        return 0;
-    *out = modes[index];
-    return 1;
-}
-
-int PlatChangeDisplayMode(const PlatDisplayMode* request)
-{
-    ListModes();
-    for (const PlatDisplayMode& offered : modes) {
-        if ((request->fields & PLAT_DM_BITSPERPEL) && request->bitsPerPixel != offered.bitsPerPixel)
-            continue;
-        if ((request->fields & PLAT_DM_PELSWIDTH) && request->width != offered.width)
-            continue;
-        if ((request->fields & PLAT_DM_PELSHEIGHT) && request->height != offered.height)
-            continue;
-        if ((request->fields & PLAT_DM_DISPLAYFREQUENCY) && request->frequency != offered.frequency)
-            continue;
-        // The mode is realised by the full-screen window: the picture keeps the mode's proportions and is drawn
-        // at the display's own resolution, so the monitor is never switched.
-        modeInForce = offered;
-        modeSet = true;
-        for (PlatWindow* window : windows) {
-            window->pictureWidth = static_cast<int>(offered.width);
-            window->pictureHeight = static_cast<int>(offered.height);
-        }
-        return 0;
+    if (desktopKnown < 0) {
+        PlatDisplayMode mode;
+        for (DWORD index = 0; SystemMode(index, &mode); ++index)
+            systemModes.push_back(mode);
+        desktopKnown = SystemMode(ENUM_CURRENT_SETTINGS, &desktopMode);
     }
-    return 1;
-}
-
-void PlatRestoreDisplayMode()
-{
-    modeSet = false;
+    *listed = systemModes;
+    if (desktopKnown)
+        *desktop = desktopMode;
+    return desktopKnown;
 }

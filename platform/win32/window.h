@@ -16,8 +16,8 @@ struct PlatDeviceContext {
 struct PlatWindow {
     HWND hwnd;                  // none once the system has destroyed the window
     PlatWindowProc windowProc;  // none for another program's window
-    int pictureWidth;           // the picture's proportions inside the client area
-    int pictureHeight;
+    int width;   // the size it was asked for; the picture has its proportions while no mode is in force
+    int height;
     PlatDeviceContext deviceContext;
 };
 

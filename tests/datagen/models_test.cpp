@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -155,6 +157,45 @@ TEST(Bike, HitBoxFromItsLargestXAndZAndWheelsOnTheGround) {
     EXPECT_GT(e.maxY, 0.0);  // the rider's head rises above the camera's height
 }
 
+// The bike's shape is fixed: the enemies' hit box and the committed demos' collisions come from its vertices. A
+// digest (64-bit FNV-1a) of the vertices' float bits and of every face's corner list, leaving the colours out.
+TEST(Bike, ShapeAndVerticesStayAsTheHitBoxWasMadeFrom) {
+    Loaded bike("bike.wfm");
+    ASSERT_NE(bike.model, nullptr);
+    const Model* m = bike.model;
+    uint64_t digest = 0xcbf29ce484222325u;
+    auto add = [&digest](uint32_t word) {
+        for (int i = 0; i < 4; ++i) digest = (digest ^ ((word >> (8 * i)) & 0xff)) * 0x100000001b3u;
+    };
+    add(static_cast<uint32_t>(m->vertexCount));
+    for (int i = 0; i < m->vertexCount; ++i) {
+        for (float c : {m->vertices[i].pos.x, m->vertices[i].pos.y, m->vertices[i].pos.z}) {
+            uint32_t bits;
+            std::memcpy(&bits, &c, 4);
+            add(bits);
+        }
+    }
+    add(static_cast<uint32_t>(m->faceCount));
+    for (int f = 0; f < m->faceCount; ++f) {
+        add(static_cast<uint32_t>(m->faces[f].cornerCount));
+        for (int i = 0; i < m->faces[f].cornerCount; ++i) {
+            add(static_cast<uint32_t>(IndexOf(m, m->faces[f].vertexRefs[i])));
+        }
+    }
+    EXPECT_EQ(m->vertexCount, 200);
+    EXPECT_EQ(m->faceCount, 142);
+    EXPECT_EQ(digest, 0xe844c2ad5b24b397u);
+}
+
+double FaceArea(const Face& face) {
+    double area = 0;
+    const D3 v0 = Pos(face.vertexRefs[0]);
+    for (int i = 1; i + 1 < face.cornerCount; ++i) {
+        area += Len(Cross(Sub(Pos(face.vertexRefs[i]), v0), Sub(Pos(face.vertexRefs[i + 1]), v0))) / 2;
+    }
+    return area;
+}
+
 // The second enemy is the same model with red and blue exchanged: most of its paint must change visibly.
 TEST(Bike, ColoursChangeStronglyWhenRedAndBlueAreExchanged) {
     Loaded bike("bike.wfm");
@@ -162,15 +203,29 @@ TEST(Bike, ColoursChangeStronglyWhenRedAndBlueAreExchanged) {
     double changed = 0, total = 0;
     for (int f = 0; f < bike.model->faceCount; ++f) {
         const Face& face = bike.model->faces[f];
-        double area = 0;
-        const D3 v0 = Pos(face.vertexRefs[0]);
-        for (int i = 1; i + 1 < face.cornerCount; ++i) {
-            area += Len(Cross(Sub(Pos(face.vertexRefs[i]), v0), Sub(Pos(face.vertexRefs[i + 1]), v0))) / 2;
-        }
+        const double area = FaceArea(face);
         total += area;
         if (std::fabs(face.colour.red - face.colour.blue) >= 0.6) changed += area;
     }
     EXPECT_GT(changed / total, 0.3);
+}
+
+// Both enemies stand out in the dark forest: the Rec. 709 luma of the face colours, each face weighing as much as
+// its area, is at least 0.58 for the bike as it stands and for its copy with red and blue exchanged.
+TEST(Bike, BothEnemiesAreBrightWithOrWithoutRedAndBlueExchanged) {
+    Loaded bike("bike.wfm");
+    ASSERT_NE(bike.model, nullptr);
+    double own = 0, exchanged = 0, total = 0;
+    for (int f = 0; f < bike.model->faceCount; ++f) {
+        const Face& face = bike.model->faces[f];
+        const Colour& c = face.colour;
+        const double area = FaceArea(face);
+        total += area;
+        own += area * (0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue);
+        exchanged += area * (0.2126 * c.blue + 0.7152 * c.green + 0.0722 * c.red);
+    }
+    EXPECT_GE(own / total, 0.58);
+    EXPECT_GE(exchanged / total, 0.58);
 }
 
 TEST(Shot, SmallBrightAndCentredOnItsOrigin) {

@@ -1,6 +1,10 @@
 // Tests of corner projection and the back end's routine table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/backend.h"
 #include "tests/engine/support.h"
 
@@ -39,31 +43,47 @@ TEST(Projection, ACurrentProjectionIsKept)
     EXPECT_EQ(v.depth, 0);
 }
 
+// Every entry of a table, as addresses, in the order of the table.
+std::vector<uintptr_t> Entries(const RenderBackend& b)
+{
+    auto address = [](auto routine) { return reinterpret_cast<uintptr_t>(routine); };
+    return {address(b.plainPolygon), address(b.clearColour), address(b.endFrame), address(b.shadedPolygon),
+            address(b.startContext), address(b.viewport),    address(b.plainColour), address(b.flush)};
+}
+
 TEST(BackendTable, SelectionOutcomes)
 {
     eng::UseRecordingBackend();
-    RenderBackend before = renderBackend;
+    const RenderBackend before = renderBackend;
     struct Case {
         int mode;
         int result;
     } refused[] = {{2, 1}, {7, 6}, {-1, -2}};
     for (const Case& c : refused) {
         EXPECT_EQ(SelectBackend(c.mode), c.result);
-        EXPECT_EQ(renderBackend.plainPolygon, before.plainPolygon);
-        EXPECT_EQ(renderBackend.clearColour, before.clearColour);
-        EXPECT_EQ(renderBackend.endFrame, before.endFrame);
-        EXPECT_EQ(renderBackend.shadedPolygon, before.shadedPolygon);
+        EXPECT_EQ(Entries(renderBackend), Entries(before));
     }
 
     ASSERT_EQ(SelectBackend(BACKEND_OPENGL), 0);
-    RenderBackend opengl = renderBackend;
+    const RenderBackend opengl = renderBackend;
     ASSERT_EQ(SelectBackend(BACKEND_NONE), 0);
-    RenderBackend none = renderBackend;
+    const RenderBackend none = renderBackend;
     EXPECT_NE(opengl.plainPolygon, opengl.shadedPolygon);
-    EXPECT_NE(none.plainPolygon, opengl.plainPolygon);
-    EXPECT_NE(none.clearColour, opengl.clearColour);
-    EXPECT_NE(none.endFrame, opengl.endFrame);
-    EXPECT_NE(none.shadedPolygon, opengl.shadedPolygon);
+    // The do-nothing back end shares no routine with the OpenGL one: it calls no graphics library at all.
+    std::vector<uintptr_t> openglEntries = Entries(opengl);
+    std::vector<uintptr_t> noneEntries = Entries(none);
+    for (size_t i = 0; i < noneEntries.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_NE(noneEntries[i], 0u);
+        EXPECT_NE(openglEntries[i], 0u);
+        EXPECT_NE(noneEntries[i], openglEntries[i]);
+    }
+    // A table that names only some entries does nothing in the others.
+    const RenderBackend partial{before.plainPolygon};
+    std::vector<uintptr_t> partialEntries = Entries(partial);
+    EXPECT_EQ(partialEntries[0], Entries(before)[0]);
+    for (size_t i = 1; i < partialEntries.size(); ++i)
+        EXPECT_EQ(partialEntries[i], noneEntries[i]) << "entry " << i;
 
     // The null routines draw, present and clear nothing, and touch no corner.
     Vertex v{};
@@ -77,7 +97,31 @@ TEST(BackendTable, SelectionOutcomes)
     none.shadedPolygon(&model, &face);
     none.clearColour(1, 0, 0);
     none.endFrame();
+    none.startContext();
+    none.viewport(0, 0, 640, 480);
+    none.plainColour(1, 1, 1);
+    none.flush();
     EXPECT_EQ(v.projected, 0);
+}
+
+// What the shared procedures ask of the selected back end.
+std::vector<std::string> backendCalls;
+void RecordColour(float red, float green, float blue)
+{
+    backendCalls.push_back("colour " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue));
+}
+void RecordFlush() { backendCalls.push_back("flush"); }
+
+TEST(BackendTable, TheTextColourAndFlushGoThroughTheSelectedBackEnd)
+{
+    renderBackend = RenderBackend{};
+    renderBackend.plainColour = RecordColour;
+    renderBackend.flush = RecordFlush;
+    backendCalls.clear();
+    SetPlainColour(1, 0.5f, 0.25f);
+    FlushPolygons();
+    EXPECT_EQ(backendCalls, (std::vector<std::string>{"colour 1.000000 0.500000 0.250000", "flush"}));
+    SelectBackend(BACKEND_NONE);
 }
 
 }  // namespace

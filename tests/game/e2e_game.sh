@@ -20,8 +20,8 @@ GAME_PID=$E2E_PID
 white='r>0.9 && g>0.9 && b>0.9'
 lit='r+g+b>0.2'
 green='g>0.01 && g>1.3*r && g>1.3*b'
-red='r>0.03 && r>2*g && r>2*b'
-blue='b>0.03 && b>2*g && b>2*r'
+warm='r>0.03 && r>g && r>6*b'
+cool='b>0.03 && b>g && b>6*r'
 grey='r>0.3 && abs(r-g)<0.05 && abs(r-b)<0.05'
 
 count() { ask count "$(picture "$1")" "$2" "$3"; }
@@ -66,13 +66,13 @@ shot riding3
 read -r -d '' trees1 trees2 trees3 enemy1 enemy2 lives zone points high < <(ask \
     count "$(picture riding)" 640x300+0+90 "$green" count "$(picture riding2)" 640x300+0+90 "$green" \
     count "$(picture riding3)" 640x300+0+90 "$green" \
-    count "$(picture start)" 640x300+0+90 "$red" count "$(picture start)" 640x300+0+90 "$blue" \
+    count "$(picture start)" 640x300+0+90 "$warm" count "$(picture start)" 640x300+0+90 "$cool" \
     count "$(picture riding)" 160x30+0+0 "$grey" count "$(picture riding)" 160x30+480+0 "$grey" \
     count "$(picture riding)" 120x30+260+450 "$grey" count "$(picture riding)" $HIGH_SCORE_LINE "$white")
 trees=$((trees1 + trees2 + trees3))
 check "the forest is drawn (green: $trees pixels)" at_least "$trees" 100
-check "enemy 1 is drawn (red)" at_least "$enemy1" 3
-check "enemy 2 is drawn (blue)" at_least "$enemy2" 3
+check "enemy 1 is drawn (orange)" at_least "$enemy1" 3
+check "enemy 2 is drawn (azure)" at_least "$enemy2" 3
 check "the lives line is at the top left" at_least "$lives" 50
 check "the zone line is at the top right" at_least "$zone" 50
 check "the score line is at the bottom centre" at_least "$points" 10

@@ -55,6 +55,14 @@ struct ModeCase {
 
 bool Never(const PlatDisplayMode&) { return false; }
 
+// Back-end entries that log themselves among the platform's calls.
+void RecordStartContext() { dbl::Record("StartContext"); }
+void RecordViewport(int x, int y, int width, int height)
+{
+    dbl::Record("Viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                std::to_string(height));
+}
+
 TEST(SetDisplayMode, RequestSequences)
 {
     int bppAloneThenSecondSize = 0;
@@ -147,6 +155,10 @@ TEST(WindowProc, ActsOnTheGameWindow)
     PlatRegisterWindowClass(nullptr, "Vollenbrak 3d", WindowProc);
     PlatWindow* game = PlatCreateWindow(nullptr, "Vollenbrak 3d", "Vollenbrak 3d", 640, 480);
     PlatWindow* foreign = dbl::ForeignWindow();
+    deviceContext = PlatGetDeviceContext(game);
+    dbl::shell.drawable[0] = 1024;
+    dbl::shell.drawable[1] = 600;
+    renderBackend.viewport = RecordViewport;
     const WindowProcCase cases[] = {
         {"destroy posts the quit message", dbl::Message(PLAT_MSG_DESTROY, game), true, 0, {"PostQuitMessage 0"}},
         {"activated with no window losing activation: focus, restore, foreground",
@@ -161,8 +173,8 @@ TEST(WindowProc, ActsOnTheGameWindow)
         {"activation before the game window is known acts on no window",
          dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), false, 0,
          {"SetFocus none", "ShowWindow none 9", "SetForegroundWindow none"}},
-        {"a new size: the projection is set up again with the viewport asked afresh",
-         dbl::Message(PLAT_MSG_SIZE, game), true, 0, {"GetPictureViewport"}},
+        {"a new size: the back end draws into the picture's rectangle, asked afresh",
+         dbl::Message(PLAT_MSG_SIZE, game), true, 0, {"GetPictureViewport", "Viewport 112 0 800 600"}},
         {"anything else goes to the default procedure", dbl::Message(PLAT_MSG_OTHER, game), true, 7,
          {"DefaultWindowProc window other"}},
     };
@@ -205,13 +217,14 @@ const Lines SUCCESSFUL_SETUP = {
 TEST(InitDisplay, SetsUpInOrderAndRegistersItsReleaseFirst)
 {
     ResetShell();
-    renderBackend = RenderBackend{};
+    SelectBackend(BACKEND_NONE);
+    const RenderBackend none = renderBackend;
     EXPECT_EQ(InitDisplay(640, 480), 0);
     EXPECT_EQ(dbl::calls, SUCCESSFUL_SETUP);
     EXPECT_NE(gameWindow, nullptr);
     EXPECT_NE(deviceContext, nullptr);
     EXPECT_NE(glContext, nullptr);
-    EXPECT_NE(renderBackend.endFrame, nullptr);
+    EXPECT_NE(renderBackend.endFrame, none.endFrame);  // the OpenGL back end
     EXPECT_EQ(dbl::shell.cursorShown, -1);
     EXPECT_EQ(dbl::shell.modeChanged, 1);
 
@@ -224,6 +237,35 @@ TEST(InitDisplay, SetsUpInOrderAndRegistersItsReleaseFirst)
     EXPECT_EQ(glContext, nullptr);
     EXPECT_EQ(deviceContext, nullptr);
     EXPECT_EQ(dbl::shell.modeChanged, 0);
+}
+
+TEST(CreateGLContext, TheBackEndSetsUpTheContextOnceItIsCurrent)
+{
+    struct {
+        const char* name;
+        bool dbl::ShellScript::*failure;
+        Lines tail;  // the calls from CreateGLContext on
+    } const cases[] = {
+        {"made current: set up", nullptr, {"CreateGLContext", "MakeCurrent context", "StartContext"}},
+        {"not made current: left alone", &dbl::ShellScript::makeCurrentFails,
+         {"CreateGLContext", "MakeCurrent context", "RestoreDisplayMode", "MakeCurrent none", "DeleteGLContext",
+          "ReleaseDeviceContext window"}},
+        {"not created: left alone", &dbl::ShellScript::createContextFails,
+         {"CreateGLContext", "RestoreDisplayMode", "ReleaseDeviceContext window"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetShell();
+        ASSERT_EQ(SetDisplayMode(640, 480), 0);
+        ASSERT_EQ(CreateGameWindow(), 0);
+        renderBackend = RenderBackend{};
+        renderBackend.startContext = RecordStartContext;
+        if (c.failure)
+            dbl::shell.*c.failure = true;
+        EXPECT_EQ(CreateGLContext(), c.failure ? 255 : 0);
+        EXPECT_EQ(CallsFrom("CreateGLContext"), c.tail);
+        ReleaseDisplay();
+    }
 }
 
 TEST(InitDisplay, ShowsWindowWithTheStartupShowCommand)

@@ -96,15 +96,19 @@ Mesh MakeShot() {
 
 Mesh MakeBike() {
     Mesh mesh;
-    const Rgb paint = {0.90, 0.08, 0.10};
-    const Rgb jacket = {0.95, 0.38, 0.05};
-    const Rgb helmet = {1.00, 0.85, 0.10};
+    // The second enemy rides this model with red and blue exchanged, and both must stand out in the dark forest.
+    // Paint and jacket are rich in green, which carries most of a colour's brightness and stays put in the
+    // exchange, and far apart in red and blue, so the two enemies differ: orange and yellow become azure and cyan.
+    // The rest is light greys, and the tyres a mid grey, so no large part falls into the dark.
+    const Rgb paint = {1.00, 0.66, 0.06};
+    const Rgb jacket = {1.00, 0.88, 0.16};
+    const Rgb helmet = {0.96, 0.96, 0.92};
     const Rgb visor = {0.10, 0.10, 0.16};
-    const Rgb trousers = {0.22, 0.22, 0.30};
-    const Rgb tyre = {0.24, 0.24, 0.26};
-    const Rgb metal = {0.62, 0.62, 0.68};
-    const Rgb chrome = {0.80, 0.80, 0.86};
-    const Rgb black = {0.14, 0.13, 0.13};
+    const Rgb trousers = {0.60, 0.62, 0.70};
+    const Rgb tyre = {0.38, 0.38, 0.40};
+    const Rgb metal = {0.74, 0.74, 0.78};
+    const Rgb chrome = {0.92, 0.92, 0.96};
+    const Rgb black = {0.30, 0.28, 0.28};
 
     // Wheels: octagonal tyres whose lowest corner stands on the ground line and whose end corners reach the
     // hit box's half-length, with a bright hub on each side.

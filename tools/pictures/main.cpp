@@ -1,8 +1,10 @@
 // vbpictures: draws the data set through the game's engine and OpenGL back end and writes its PNG pictures (the
-// forest, both bikes, the glyph font) or, with --icon, the application icon at one size.
+// forest, both bikes, the glyph font), with --icon the application icon at one size, or with --measure how brightly
+// the two enemies and a tree's foliage show at the game's default light.
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "engine/light.h"
 #include "engine/matrix.h"
 #include "engine/model.h"
+#include "game/setup.h"
+#include "game/world.h"
 #include "platform/sdl/system.h"
 #include "platform/glcontext.h"
 #include "platform/window.h"
@@ -91,19 +95,25 @@ int Random(int range) {
     return static_cast<int>((seed / 65536) % 32768) % range;
 }
 
-// The forest picture, or with closeUp a near view of both bikes (one from the side, one from behind).
-bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp) {
-    Model* tree = LoadModel((runDir + "/tree1.wfm").c_str());
+// The second enemy's model: the bike with red and blue exchanged, as the game loads it.
+Model* LoadSecondBike(const std::string& runDir) {
     Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
-    Model* bike2 = LoadModel((runDir + "/bike.wfm").c_str());
-    Model* shot = LoadModel((runDir + "/project.wfm").c_str());
-    if (!tree || !bike || !bike2 || !shot) return false;
-    for (int32_t f = 0; f < bike2->faceCount; ++f) {
-        Colour& c = bike2->faces[f].colour;
+    for (int32_t f = 0; bike && f < bike->faceCount; ++f) {
+        Colour& c = bike->faces[f].colour;
         const float red = c.red;
         c.red = c.blue;
         c.blue = red;
     }
+    return bike;
+}
+
+// The forest picture, or with closeUp a near view of both bikes (one from the side, one from behind).
+bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp) {
+    Model* tree = LoadModel((runDir + "/tree1.wfm").c_str());
+    Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
+    Model* bike2 = LoadSecondBike(runDir);
+    Model* shot = LoadModel((runDir + "/project.wfm").c_str());
+    if (!tree || !bike || !bike2 || !shot) return false;
     for (Model* m : {tree, bike, bike2, shot}) PrepareModel(m);
 
     // Trees scattered over the ground ahead, none on the rider's own lane.
@@ -257,6 +267,8 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawInstance(&rider);
+            // The back end gathers polygons; they must reach OpenGL before this tile is read and the next one set up.
+            FlushPolygons();
             glFinish();
             glReadPixels(0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, tileColours.data());
             glReadPixels(0, 0, tw, th, GL_DEPTH_COMPONENT, GL_FLOAT, tileDepths.data());
@@ -268,6 +280,8 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
         }
     }
     FreeModel(bike);
+    // A picture without the bike in it is no icon.
+    if (std::all_of(depths.begin(), depths.end(), [](float depth) { return depth >= 1.0f; })) return false;
 
     // Each pixel: the mean colour of the samples the bike covers, and the share it covers as the alpha.
     std::vector<unsigned char> icon(static_cast<size_t>(size) * size * 4);
@@ -293,10 +307,149 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
     return stbi_write_png(path.c_str(), size, size, 4, icon.data(), size * 4) != 0;
 }
 
+// The enemies at the game's default light (ambient 0.1, fade distance 20, light from straight above), each drawn
+// alone at 10 and 20 units ahead, from behind and from the side, beside a tree's foliage drawn the same way. A pixel
+// is covered when the model's depth reaches it, lit when its Rec. 709 luma is at least LIT_LUMA: brighter than all
+// but a few in a hundred of the foliage's pixels, so a lit pixel stands out against the forest.
+constexpr float DEFAULT_AMBIENT = 0.1f;
+constexpr float DEFAULT_FADE = 20.0f;
+constexpr double LIT_LUMA = 0.3;
+
+double Luma(double red, double green, double blue) { return 0.2126 * red + 0.7152 * green + 0.0722 * blue; }
+
+// The luma of a model's face colours, each face weighing as much as its area.
+double AreaWeightedLuma(const Model* model) {
+    double sum = 0, total = 0;
+    for (int32_t f = 0; f < model->faceCount; ++f) {
+        const Face& face = model->faces[f];
+        const Vec3 a = face.vertexRefs[0]->pos;
+        double area = 0;
+        for (int32_t i = 1; i + 1 < face.cornerCount; ++i) {
+            const Vec3 b = face.vertexRefs[i]->pos;
+            const Vec3 c = face.vertexRefs[i + 1]->pos;
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+            area += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]) / 2;
+        }
+        sum += area * Luma(face.colour.red, face.colour.green, face.colour.blue);
+        total += area;
+    }
+    return total > 0 ? sum / total : 0;
+}
+
+// The back end's own routine for shaded faces; while foliageOnly is set the tree's bark is left out.
+void (*drawShaded)(Model*, Face*);
+bool foliageOnly;
+
+void DrawFoliage(Model* model, Face* face) {
+    if (foliageOnly && face->colour.red > face->colour.green) return;
+    drawShaded(model, face);
+}
+
+struct Shown {
+    int covered = 0;
+    int lit = 0;
+    double meanLuma = 0;  // over the covered pixels, 0 to 1
+};
+
+Shown MeasureInstance(Instance* instance) {
+    BeginPicture();
+    DrawInstance(instance);
+    FlushPolygons();
+    glFinish();
+    int x, y, width, height;
+    PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
+    std::vector<unsigned char> colours(static_cast<size_t>(width) * height * 3);
+    std::vector<float> depths(static_cast<size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, colours.data());
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    Shown shown;
+    for (size_t i = 0; i < depths.size(); ++i) {
+        if (depths[i] >= 1.0f) continue;
+        const double luma = Luma(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]) / 255;
+        ++shown.covered;
+        if (luma >= LIT_LUMA) ++shown.lit;
+        shown.meanLuma += luma;
+    }
+    if (shown.covered > 0) shown.meanLuma /= shown.covered;
+    return shown;
+}
+
+// Prints the table; fails when either enemy shows darker than the foliage in the same place.
+bool MeasureEnemies(const std::string& runDir) {
+    treeModel = LoadModel((runDir + "/tree1.wfm").c_str());
+    shotModel = LoadModel((runDir + "/project.wfm").c_str());
+    bikeModel = LoadModel((runDir + "/bike.wfm").c_str());
+    bikeModel2 = LoadSecondBike(runDir);
+    if (!treeModel || !shotModel || !bikeModel || !bikeModel2) {
+        std::fprintf(stderr, "vbpictures: cannot load the models of %s\n", runDir.c_str());
+        return false;
+    }
+    for (Model* m : {treeModel, shotModel, bikeModel, bikeModel2}) PrepareModel(m);
+    std::printf("data set %s\n", runDir.c_str());
+    std::printf("area-weighted luma of the face colours: enemy 1 %.3f, enemy 2 (red and blue exchanged) %.3f\n",
+                AreaWeightedLuma(bikeModel), AreaWeightedLuma(bikeModel2));
+
+    // The game's light, as a game starts with the default settings.
+    SetLightDirection(0, -1, 0);
+    ambientLevel = DEFAULT_AMBIENT;
+    fadeDistance = DEFAULT_FADE;
+    SetFadeDistance(fadeDistance);
+    Matrix view;
+    BuildViewMatrix(&view, 0, 0, 0, 0, 0, 1);
+    SetViewMatrix(&view);
+    drawShaded = renderBackend.shadedPolygon;
+    renderBackend.shadedPolygon = DrawFoliage;
+
+    std::printf("%-7s %8s  %-8s %8s %6s %10s\n", "view", "distance", "model", "covered", "lit", "mean luma");
+    const struct {
+        const char* name;
+        int32_t angle;
+    } views[] = {{"behind", 0}, {"side", 256}};
+    const struct {
+        const char* name;
+        Model* model;
+        bool foliage;
+    } subjects[] = {{"enemy 1", bikeModel, false}, {"enemy 2", bikeModel2, false}, {"foliage", treeModel, true}};
+    bool ok = true;
+    for (const auto& v : views) {
+        for (float distance : {10.0f, 20.0f}) {
+            Shown shown[3];
+            for (int s = 0; s < 3; ++s) {
+                Instance instance{};
+                instance.model = subjects[s].model;
+                instance.pos = {0, 0, distance};
+                instance.angle = subjects[s].foliage ? 0 : v.angle;
+                PlaceInstance(&instance);
+                RelightModels();
+                foliageOnly = subjects[s].foliage;
+                shown[s] = MeasureInstance(&instance);
+                std::printf("%-7s %8.0f  %-8s %8d %6d %10.3f\n", v.name, distance, subjects[s].name, shown[s].covered,
+                            shown[s].lit, shown[s].meanLuma);
+            }
+            for (int s = 0; s < 2; ++s) {
+                if (shown[s].meanLuma < shown[2].meanLuma) {
+                    std::printf("%s is darker than the foliage\n", subjects[s].name);
+                    ok = false;
+                }
+            }
+        }
+    }
+    renderBackend.shadedPolygon = drawShaded;
+    for (Model** m : {&treeModel, &shotModel, &bikeModel, &bikeModel2}) {
+        FreeModel(*m);
+        *m = nullptr;
+    }
+    return ok;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: vbpictures <data folder> <picture folder>\n"
-                 "       vbpictures --icon <size> <data folder> <file.png>\n");
+                 "       vbpictures --icon <size> <data folder> <file.png>\n"
+                 "       vbpictures --measure <data folder>\n");
     return 2;
 }
 
@@ -304,6 +457,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     const bool icon = argc == 5 && std::string(argv[1]) == "--icon";
+    const bool measure = argc == 3 && std::string(argv[1]) == "--measure";
     int iconSize = 0;
     if (icon) {
         char* end = nullptr;
@@ -327,6 +481,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (measure) return MeasureEnemies(argv[2]) ? 0 : 1;
     const std::string runDir = argv[1];
     const std::string outDir = argv[2];
     if (!DrawForest(runDir, outDir + "/forest.png", false) || !DrawForest(runDir, outDir + "/bikes.png", true)) {
