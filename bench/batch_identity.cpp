@@ -148,6 +148,7 @@ int main(int argc, char** argv)
     std::fclose(trace);
     const int played = frame;
     SaveGameData();
+    FreeGameModels();
 
     std::printf("%s: %d game frames, %ld pictures; frames with immediate polygons %ld, with batches %ld\n", argv[1],
                 played, pictures, framesWithBegins, framesWithBatches);

@@ -207,5 +207,6 @@ int main(int argc, char** argv)
     }
 
     SaveGameData();
+    FreeGameModels();
     return 0;
 }

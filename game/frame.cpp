@@ -19,7 +19,7 @@
 #include "sound/sound.h"
 
 int32_t f11WasDown;
-int32_t framePacing = 1;
+RunMode runMode = ORDINARY_RUN;
 
 static constexpr uint32_t FRAME_MILLISECONDS = 33;
 // The last milliseconds of a frame are spun out on the tick count rather than slept: a sleep may end late.
@@ -184,7 +184,7 @@ void GameFrame()
     // Wait out the rest of the frame: sleep through most of it, then spin on the tick count, so that the next frame
     // begins at the first tick 33 ms after this one began. An unpaced frame (a timed demo) does not wait. The unsigned difference survives the count wrapping.
     uint32_t elapsed;
-    while (framePacing && (elapsed = PlatGetTickCount() - start) < FRAME_MILLISECONDS) {
+    while (runMode.framePacing && (elapsed = PlatGetTickCount() - start) < FRAME_MILLISECONDS) {
         if (FRAME_MILLISECONDS - elapsed > SPIN_MILLISECONDS)
             PlatSleep(FRAME_MILLISECONDS - elapsed - SPIN_MILLISECONDS);
     }

@@ -1,8 +1,10 @@
-// The keyboard and mouse devices: opening them, the per-frame snapshots and their release.
+// The keyboard and mouse devices: opening them, the per-frame snapshots and their release. Each keyboard snapshot
+// is the physical keys and the pads mapped through the player's bindings.
 #include "input/input.h"
 
 #include <cstring>
 
+#include "input/controls.h"
 #include "platform/failure.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -13,6 +15,9 @@ PlatInputDevice* mouseDevice;
 uint8_t keyboardState[256];
 MouseState mouseState;
 void (*inputReadHook)();
+
+// The pads' presses carried from one poll to the next.
+static PadTracker padTracker;
 
 static_assert(sizeof(MouseState) == 16, "the mouse snapshot is three axes and four buttons");
 
@@ -83,9 +88,13 @@ static int ReadDevices()
                 return 1;
             result = PlatGetDeviceState(keyboardDevice, sizeof keys, keys);
         }
-        // Any other failure leaves the keyboard snapshot as it was and goes on to the mouse.
-        if (result >= 0)
-            std::memcpy(keyboardState, keys, sizeof keyboardState);
+        // Any other failure leaves the keyboard snapshot as it was and goes on to the mouse. The pads are read
+        // with the keys, and both become the game's keys together.
+        if (result >= 0) {
+            PlatGamepad pads[PLAT_MAX_GAMEPADS];
+            int padCount = PlatReadGamepads(directInput, pads, PLAT_MAX_GAMEPADS);
+            MapControls(bindings, keys, pads, padCount, &padTracker, keyboardState);
+        }
     }
     if (mouseDevice != nullptr) {
         MouseState mouse;
@@ -120,4 +129,5 @@ void ReleaseInput()
         PlatReleaseInputSystem(directInput);
         directInput = nullptr;
     }
+    padTracker = PadTracker{};
 }

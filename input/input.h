@@ -1,11 +1,12 @@
-// The keyboard and mouse devices and the per-frame snapshots the game reads.
+// The keyboard, mouse and gamepads, and the per-frame snapshots the game reads: the pads and the player's
+// bindings show in the keyboard snapshot as the game's own keys.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/input.h"
 
-// Key codes (PC set-1 scan codes) of the keys the game reads.
+// Key codes (PC set-1 scan codes) of the game's own keys.
 enum {
     DIK_ESCAPE = 0x01,
     DIK_1 = 0x02,
@@ -13,7 +14,8 @@ enum {
     DIK_0 = 0x0B,
     DIK_SPACE = 0x39,
     DIK_F11 = 0x57,
-    DIK_F12 = 0x58
+    DIK_F12 = 0x58,
+    DIK_PAUSE = 0xC5  // the pause action's key
 };
 
 // Bit 7 of a key or button byte: the key or button is down. Control states hold this raw bit, 0 or 0x80.

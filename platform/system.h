@@ -1,12 +1,34 @@
-// Platform contract, system services: process exit, the millisecond clock and sleep, the library probe, the
-// message box, the folders the game's files live in and durable files.
+// Platform contract, system services: the program's start, process exit, the millisecond clock and sleep, the
+// library probe, the message box, the folders the game's files live in and durable files.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+struct PlatInstance;
 struct PlatLibrary;
+
+// The program's start, in the entry's order: the routine for the end of the session, the process readied, the
+// command line carried out (the data folder found, a demo read), the system started, then the game.
+// The routine that saves the game's data when the session ends under the running game, unseen by the frame loop:
+// the display lost (X), the user logging off or shutting the system down (Windows). The process ends right after.
+void PlatOnSessionEnd(void (*save)());
+// Readies the process before it touches a file: on Windows, no system error boxes and the finest timer. Returns 0,
+// or 1 with the failure recorded.
+int PlatReadyProcess();
+// Starts the system services that the game's window, input and sound are made with: on Linux the connection to the
+// display, so a missing data set is told on a machine without one too. Safe to call again. Returns 0, or 1 with the
+// failure recorded.
+int PlatStartSystem();
+// The handle of the running program, which the entry point receives.
+PlatInstance* PlatModuleInstance();
+// How the program was asked to show its window when it was started (a PlatShowCommand or the system's own value).
+int PlatStartupShowCommand();
+// Connects the standard output and error streams to where the program was started from, before the first thing
+// is printed: a Windows program started from a command prompt has none. Streams that lead somewhere already stay
+// as they are.
+void PlatConnectStreams();
 
 // Process exit: routines run last-registered-first after the entry point returns.
 // Returns 0 when the routine was registered.

@@ -5,11 +5,13 @@
 #include "engine/clip.h"
 #include "engine/matrix.h"
 #include "game/title.h"
+#include "input/controls.h"
 #include "input/input.h"
 #include "platform/window.h"
 #include "shell/data.h"
 #include "shell/demo.h"
 #include "shell/display.h"
+#include "shell/folders.h"
 #include "sound/sound.h"
 
 PlatInstance* appInstance;
@@ -29,7 +31,7 @@ void SaveUnsavedGameData()
 // How long a pass of a minimised game waits for a message before it looks again.
 static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
 
-int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
+int GameMain(PlatInstance* moduleInstance, int show)
 {
     appInstance = moduleInstance;
     showCommand = show;
@@ -40,6 +42,8 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     // Each step registers its own release routine for process exit; a failing step ends the program at once.
     if (InitInput(appInstance) != 0)
         return 1;
+    // The player's own controls, beside the saves; a line that cannot be read says so and keeps its default.
+    LoadControls(SavePath(CONTROLS_FILE).c_str(), stderr);
     InitClipper();
     BuildTrigTables();
     if (LoadGameData() != 0)
@@ -73,5 +77,6 @@ int GameMain(PlatInstance* moduleInstance, PlatInstance*, const char*, int show)
     }
     CloseDemo();
     SaveUnsavedGameData();
+    FreeGameModels();
     return 0;
 }

@@ -13,11 +13,13 @@
 #include "engine/instance.h"
 #include "engine/light.h"
 #include "engine/model.h"
+#include "game/frame.h"
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
 #include "platform/failure.h"
 #include "platform/system.h"
+#include "shell/dataset.h"
 #include "shell/folders.h"
 
 namespace {
@@ -143,31 +145,27 @@ Model* LoadPreparedModel(const char* fileName)
 
 }  // namespace
 
-uint32_t randomSeed;
-int32_t seedFromClock = 1;
-int32_t saveDataFiles = 1;
-
 int LoadGameData()
 {
-    if (seedFromClock)
-        randomSeed = static_cast<uint32_t>(std::time(nullptr));
-    SeedRandom(randomSeed);
+    if (runMode.seedFromClock)
+        runMode.seed = static_cast<uint32_t>(std::time(nullptr));
+    SeedRandom(runMode.seed);
 
     treeModel = nullptr;
     shotModel = nullptr;
     bikeModel = nullptr;
     bikeModel2 = nullptr;
-    treeModel = LoadPreparedModel("tree1.wfm");
+    treeModel = LoadPreparedModel(MODEL_FILES[MODEL_TREE]);
     if (!treeModel)
         return 1;
-    shotModel = LoadPreparedModel("project.wfm");
+    shotModel = LoadPreparedModel(MODEL_FILES[MODEL_SHOT]);
     if (!shotModel)
         return 1;
-    bikeModel = LoadPreparedModel("bike.wfm");
+    bikeModel = LoadPreparedModel(MODEL_FILES[MODEL_BIKE]);
     if (!bikeModel)
         return 1;
     // The second enemy rides a copy of the bike with red and blue exchanged.
-    bikeModel2 = LoadModel("bike.wfm");
+    bikeModel2 = LoadModel(MODEL_FILES[MODEL_BIKE]);
     if (!bikeModel2)
         return 1;
     for (int32_t f = bikeModel2->faceCount - 1; f >= 0; --f) {
@@ -181,7 +179,7 @@ int LoadGameData()
     for (int i = 0; i < MAX_GLYPHS; ++i)
         glyphs[i].model = nullptr;
     SetAmbient(1.0f);
-    glyphCount = LoadGlyphs("alphabet.wfm", glyphs);
+    glyphCount = LoadGlyphs(MODEL_FILES[MODEL_GLYPHS], glyphs);
     if (glyphCount != MAX_GLYPHS)
         return 1;
     for (int i = MAX_GLYPHS - 1; i >= 0; --i) {
@@ -225,18 +223,21 @@ int LoadGameData()
 
 void SaveGameData()
 {
-    if (saveDataFiles) {
-        PrepareSaveFolder();
-        unsigned char score[4];
-        PutWord(score, static_cast<uint32_t>(highScore));
-        SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
+    if (!runMode.saveDataFiles)
+        return;
+    PrepareSaveFolder();
+    unsigned char score[4];
+    PutWord(score, static_cast<uint32_t>(highScore));
+    SaveFile(HIGHSCORE_FILE, score, sizeof score, highscoreUnread);
 
-        unsigned char settings[8];
-        PutWord(settings, FloatBits(ambientLevel));
-        PutWord(settings + 4, FloatBits(fadeDistance));
-        SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
-    }
+    unsigned char settings[8];
+    PutWord(settings, FloatBits(ambientLevel));
+    PutWord(settings + 4, FloatBits(fadeDistance));
+    SaveFile(SETTINGS_FILE, settings, sizeof settings, settingsUnread);
+}
 
+void FreeGameModels()
+{
     FreeModel(treeModel);
     FreeModel(bikeModel);
     FreeModel(shotModel);

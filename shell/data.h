@@ -1,13 +1,10 @@
 // Loading and saving of the game's data files: models, glyphs, best score and settings.
 #pragma once
 
-#include <cstdint>
-
-// The seed of the random source: taken from the clock at start-up unless seedFromClock is 0 (a demo's playback).
-extern uint32_t randomSeed;
-extern int32_t seedFromClock;
-// 0: the end of the run writes neither highscore.dat nor settings.dat (a demo's playback).
-extern int32_t saveDataFiles;
-
+// Seeds the random source as runMode says (from the clock, noting the seed there, or with its seed), loads the models
+// and the glyph font, and reads the best score and the settings. Returns 0, or 1 with the failure recorded.
 int LoadGameData();
+// Writes the best score and the settings back, unless runMode says the run saves nothing.
 void SaveGameData();
+// Frees the models and the glyphs that LoadGameData loaded.
+void FreeGameModels();

@@ -1,9 +1,11 @@
-// Demos: a run recorded as its seed and one input record per pass, played back at the game's pace or timed.
+// Demos at run time: a run recorded as its seed and one input record per pass, played back at the game's pace or
+// timed. The text of a demo file is demo_format.h's.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "shell/demo_format.h"
 
 enum DemoMode {
     DEMO_OFF = 0,
@@ -12,25 +14,10 @@ enum DemoMode {
     DEMO_TIMEDEMO = 3   // unpaced, timed
 };
 
-// One pass's input: the keys down, the mouse's x motion and its buttons.
-struct DemoInput {
-    uint8_t keys[32];  // bit k of byte k / 8: key code k is down
-    int32_t lX;
-    uint8_t buttons;   // bit i: mouse button i is down
-};
-
-// A run of passes with the same input.
-struct DemoRun {
-    uint32_t count;
-    DemoInput input;
-};
-
 struct Demo {
     int mode;                  // DemoMode
     std::string path;
-    uint32_t seed;
-    char data[65];             // SHA-256 of the four model files, in hex
-    std::vector<DemoRun> runs;
+    DemoRecording recording;   // what the file holds, or what a recording has gathered so far
     // Playback: the run that answers the current pass, and how many of its passes are used.
     size_t run;
     uint32_t used;
@@ -47,26 +34,28 @@ struct Demo {
 
 extern Demo demo;
 
-// The checksum of the data set in the working folder: SHA-256 over tree1.wfm, project.wfm, bike.wfm and
-// alphabet.wfm, in this order. Returns 0, or 1 when a file cannot be read.
+// demo.cpp: the files.
+// The checksum of the data set in the working folder: SHA-256 over the model files, in the order of MODEL_FILES.
+// Returns 0, or 1 when a file cannot be read.
 int DataChecksum(char hex[65]);
-// Parses a demo's text. Returns 0, or 1 with the line and the problem in error.
-int ParseDemo(const std::string& text, Demo* out, std::string* error);
-// Writes a demo's text.
-std::string FormatDemo(const Demo& demo);
-
 // Readies a demo before start-up, in the folder that holds the data set: a recording checks that its file can be
-// written; a playback reads and checks its file, and seeds the game from it. Returns 0, or 1 with the failure
+// written; a playback reads and checks its file. Either hooks the input reads. Returns 0, or 1 with the failure
 // recorded.
 int OpenDemo(int mode, const char* path);
-// Called before each pass's screen routine. Returns 1 when the pass runs; 0 when a playback has no input left,
-// after posting the quit message.
-int DemoPassBegins();
-// Called after each pass's screen routine.
-void DemoPassEnds();
-// Called when the frame loop has ended: a recording writes its file. Returns 0, or 1 with the failure recorded.
+// Called when the frame loop has ended: unhooks the input reads; a recording writes its file, with the seed the run
+// began with (runMode.seed). Returns 0, or 1 with the failure recorded.
 int CloseDemo();
 // The line a timed playback prints at its end, and a recording too, so that the two can be compared:
 // "timedemo: <passes> passes, <game frames> game frames in <seconds> s, <rate> frames/s; score <points> zone <zone>
 // lives <lives> trees <trees> highscore <best>", or the same beginning with "record:".
 std::string DemoLine();
+
+// demo_pass.cpp: the passes.
+// Sets the input layer's read hook for the demo's mode: a recording keeps what each read returned, a playback
+// answers each read from its records.
+void HookDemoInput();
+// Called before each pass's screen routine. Returns 1 when the pass runs; 0 when a playback has no input left,
+// after posting the quit message.
+int DemoPassBegins();
+// Called after each pass's screen routine.
+void DemoPassEnds();

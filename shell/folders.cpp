@@ -9,23 +9,21 @@
 
 #include "platform/failure.h"
 #include "platform/system.h"
+#include "shell/dataset.h"
 
 std::string saveFolder;
 
 namespace {
-
-// The data set: the files the game cannot start without. The sounds are optional.
-const char* const DATA_SET[] = {"tree1.wfm", "project.wfm", "bike.wfm", "alphabet.wfm"};
 
 std::string InFolder(const std::string& folder, const char* name)
 {
     return folder == "." ? std::string(name) : folder + "/" + name;
 }
 
-// 1 when every file of the data set opens for reading in the folder; else the first that does not, and why.
+// 1 when every model file of the data set (the files the game cannot start without; the sounds are optional) opens for reading in the folder; else the first that does not, and why.
 int HoldsDataSet(const std::string& folder, std::string* missing, int* error)
 {
-    for (const char* name : DATA_SET) {
+    for (const char* name : MODEL_FILES) {
         std::string path = InFolder(folder, name);
         errno = 0;
         FILE* file = std::fopen(path.c_str(), "rb");

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "input/controls.h"
 #include "platform/failure.h"
 #include "platform/window.h"
 #include "shell/demo.h"
@@ -23,7 +24,8 @@ enum OptionId {
     OPTION_DATA,
     OPTION_RECORD,
     OPTION_PLAY,
-    OPTION_TIMEDEMO
+    OPTION_TIMEDEMO,
+    OPTION_CONTROLS
 };
 
 struct OptionRow {
@@ -44,6 +46,7 @@ const OptionRow OPTIONS[] = {
     {OPTION_RECORD, nullptr, "--record", "FILE", "play, and record the whole run as a demo in FILE"},
     {OPTION_PLAY, nullptr, "--play", "FILE", "play the demo in FILE back at the game's pace"},
     {OPTION_TIMEDEMO, nullptr, "--timedemo", "FILE", "play the demo in FILE back as fast as it draws, and time it"},
+    {OPTION_CONTROLS, nullptr, "--controls", nullptr, "show the controls in force, as controls.txt writes them"},
 };
 
 // The environment variable that names the data folder when --data does not.
@@ -83,6 +86,33 @@ void PrintUsage(FILE* to)
                       row.argument ? row.argument : "");
         std::fprintf(to, "  %-20s %s\n", names, row.help);
     }
+    std::fputs("\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+               "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n",
+               to);
+}
+
+// The data folder that --data or the environment names; none for the usual search.
+const char* RequestedDataFolder(const Options* options)
+{
+    const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
+    return dataFolder && dataFolder[0] != '\0' ? dataFolder : nullptr;
+}
+
+// The controls in force: the player's controls.txt read as at start-up, then written out whole, so that a player can
+// start a file of their own from it.
+int PrintControls(const Options* options, FILE* out, FILE* err)
+{
+    if (SetUpFolders(RequestedDataFolder(options)) != 0) {
+        std::fprintf(err, "%s\n", FailureLine());
+        return 1;
+    }
+    const std::string path = SavePath(CONTROLS_FILE);
+    LoadControls(path.c_str(), err);
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(path, error);
+    std::fprintf(out, "# The controls in force; their file: %s\n%s", error ? path.c_str() : where.string().c_str(),
+                 WriteBindings(bindings).c_str());
+    return 0;
 }
 
 }  // namespace
@@ -124,9 +154,12 @@ int ParseOptions(int argc, const char* const argv[], Options* options)
             options->demoMode = row->id == OPTION_RECORD ? DEMO_RECORD : row->id == OPTION_PLAY ? DEMO_PLAY : DEMO_TIMEDEMO;
             options->demoFile = value;
             break;
+        case OPTION_CONTROLS:
+            options->showControls = 1;
+            break;
         }
     }
-    return OPTIONS_RUN;
+    return options->showControls ? OPTIONS_CONTROLS : OPTIONS_RUN;
 }
 
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
@@ -138,6 +171,8 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
     case OPTIONS_VERSION:
         std::fputs("vollenbrak3d " VB_VERSION "\n", out);
         return 0;
+    case OPTIONS_CONTROLS:
+        return PrintControls(options, out, err);
     default:
         std::fprintf(err, "vollenbrak3d: %s: %s\n", options->faultWhat, options->fault);
         PrintUsage(err);
@@ -145,12 +180,11 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
     }
 }
 
-int ApplyOptions(const Options* options)
+int ApplyOptions(const Options* options, RunMode* mode)
 {
+    *mode = ORDINARY_RUN;
     PlatSetWindowed(options->windowed);
-    const char* dataFolder = options->dataFolder ? options->dataFolder : std::getenv(DATA_VARIABLE);
-    if (dataFolder && dataFolder[0] == '\0')
-        dataFolder = nullptr;
+    const char* dataFolder = RequestedDataFolder(options);
     // The demo is named from where the game was started, before it moves into the data folder.
     std::string demoPath;
     if (options->demoMode != DEMO_OFF) {
@@ -163,5 +197,15 @@ int ApplyOptions(const Options* options)
     }
     if (SetUpFolders(dataFolder) != 0)
         return 1;
-    return options->demoMode == DEMO_OFF ? 0 : OpenDemo(options->demoMode, demoPath.c_str());
+    if (options->demoMode == DEMO_OFF)
+        return 0;
+    if (OpenDemo(options->demoMode, demoPath.c_str()) != 0)
+        return 1;
+    if (options->demoMode != DEMO_RECORD) {
+        mode->seed = demo.recording.seed;
+        mode->seedFromClock = 0;
+        mode->saveDataFiles = 0;
+        mode->framePacing = options->demoMode == DEMO_PLAY;
+    }
+    return 0;
 }

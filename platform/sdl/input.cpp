@@ -1,15 +1,18 @@
-// The input devices on SDL: keyboard snapshots by PC key code and relative mouse snapshots.
+// The input devices on SDL: keyboard snapshots by PC key code, relative mouse snapshots, and the gamepads through
+// SDL's game-controller API.
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
-// The input system holds nothing of its own: the devices read SDL's state directly.
+// The keyboard and mouse read SDL's state directly; the system keeps the game controllers it has opened.
 struct PlatInputSystem {
-    int unused;
+    bool gamepads;  // SDL's game-controller subsystem is running
+    std::vector<SDL_GameController*> controllers;
 };
 
 struct PlatInputDevice {
@@ -116,10 +119,29 @@ PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t)
         RecordFailure("cannot open the input devices", nullptr, "SDL's video subsystem is not running");
         return nullptr;
     }
-    return new PlatInputSystem{};
+    PlatInputSystem* system = new PlatInputSystem{};
+    // Pads are an extra: without SDL's game-controller subsystem the game plays with the keyboard and mouse. SDL
+    // reads its mapping database, and the player's own mappings in SDL_GAMECONTROLLERCONFIG, as it starts.
+    system->gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (system->gamepads) {
+        // The pads are polled like the keyboard: their events would only fill the message queue. SDL then updates
+        // them when asked (PlatReadGamepads) instead of on every pump.
+        SDL_GameControllerEventState(SDL_IGNORE);
+        SDL_JoystickEventState(SDL_IGNORE);
+    }
+    return system;
 }
 
-void PlatReleaseInputSystem(PlatInputSystem* system) { delete system; }
+void PlatReleaseInputSystem(PlatInputSystem* system)
+{
+    if (system == nullptr)
+        return;
+    for (SDL_GameController* controller : system->controllers)
+        SDL_GameControllerClose(controller);
+    if (system->gamepads)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    delete system;
+}
 
 PlatInputDevice* PlatCreateInputDevice(PlatInputSystem* system, int kind)
 {
@@ -211,4 +233,65 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
         mouse.buttons[i] = (buttons & buttonMasks[i]) != 0 ? 0x80 : 0;
     std::memcpy(out, &mouse, sizeof mouse);
     return PLAT_INPUT_OK;
+}
+
+// Opens every game controller plugged in since the last read, and closes those that have gone.
+static void FollowControllers(PlatInputSystem* system)
+{
+    std::vector<SDL_GameController*>& open = system->controllers;
+    for (size_t i = 0; i < open.size();) {
+        if (SDL_GameControllerGetAttached(open[i])) {
+            ++i;
+        } else {
+            SDL_GameControllerClose(open[i]);
+            open.erase(open.begin() + static_cast<long>(i));
+        }
+    }
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        if (!SDL_IsGameController(index))
+            continue;
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        bool known = false;
+        for (SDL_GameController* controller : open)
+            known = known || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == id;
+        if (!known)
+            if (SDL_GameController* controller = SDL_GameControllerOpen(index))
+                open.push_back(controller);
+    }
+}
+
+int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* pads, int capacity)
+{
+    if (system == nullptr || !system->gamepads || pads == nullptr)
+        return 0;
+    SDL_GameControllerUpdate();
+    FollowControllers(system);
+    // SDL's buttons and axes in the order of the contract's.
+    static const SDL_GameControllerButton BUTTONS[PLAT_PAD_BUTTON_COUNT] = {
+        SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,           SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
+        SDL_CONTROLLER_BUTTON_START,       SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN,   SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    };
+    static const SDL_GameControllerAxis AXES[PLAT_PAD_AXIS_COUNT] = {
+        SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,        SDL_CONTROLLER_AXIS_RIGHTX,
+        SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+    };
+    int count = 0;
+    for (SDL_GameController* controller : system->controllers) {
+        if (count >= capacity)
+            break;
+        PlatGamepad& pad = pads[count++];
+        pad = PlatGamepad{};
+        pad.id = static_cast<uint32_t>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)));
+        for (int button = 0; button < PLAT_PAD_BUTTON_COUNT; ++button)
+            if (SDL_GameControllerGetButton(controller, BUTTONS[button]))
+                pad.buttons |= 1u << button;
+        // SDL's sticks and triggers have the contract's ranges already: down and right positive, triggers 0 up.
+        for (int axis = 0; axis < PLAT_PAD_AXIS_COUNT; ++axis)
+            pad.axes[axis] = SDL_GameControllerGetAxis(controller, AXES[axis]);
+    }
+    return count;
 }

@@ -1,7 +1,5 @@
 // The SDL layer's start-up and its small system services: exit routines, ticks and sleep, shared libraries, message
 // box.
-#include "platform/sdl/system.h"
-
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -62,6 +60,7 @@ void RecordNoDisplay()
         RecordFailure("no display", nullptr, "DISPLAY is not set");
 }
 
+// The routine that saves the game's data when the connection to the X display is lost.
 void (*saveOnLostDisplay)();
 
 // Xlib calls this when the connection to the display breaks, from inside whatever call found it broken (a buffer
@@ -84,12 +83,20 @@ int LostDisplay(Display* display)
 
 }  // namespace
 
-void PlatSdlOnLostDisplay(void (*save)())
+// On a lost display the layer saves, prints "vollenbrak3d: lost the display: <display>: <reason>" and ends the
+// process at once with exit code 1: the way back through the frame loop and the exit routines runs into the lost
+// connection and never ends.
+void PlatOnSessionEnd(void (*save)())
 {
     saveOnLostDisplay = save;
 }
 
-int PlatSdlInit()
+// Nothing to ready on Linux: a failed file access comes back as a result.
+int PlatReadyProcess() { return 0; }
+
+// Initialises SDL's video and event subsystems once and registers SDL's shutdown to run after every exit routine
+// registered later.
+int PlatStartSystem()
 {
     static bool started = false;
     if (started)
@@ -122,11 +129,17 @@ struct PlatInstance {
     int unused;
 };
 
-PlatInstance* PlatSdlModuleInstance()
+PlatInstance* PlatModuleInstance()
 {
     static PlatInstance module;
     return &module;
 }
+
+// A window of its own on Linux starts shown.
+int PlatStartupShowCommand() { return PLAT_SW_SHOWNORMAL; }
+
+// A program started from a terminal has its streams already.
+void PlatConnectStreams() {}
 
 int PlatAtExit(void (*routine)())
 {

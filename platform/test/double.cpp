@@ -1,4 +1,5 @@
-// The double's shared parts: the call log, the process-exit registry, the fake clock and the scripted folders.
+// The double's shared parts: the call log, the process-exit registry, the program's start, the fake clock and the
+// scripted folders.
 #include "platform/test/double.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "platform/system.h"
+#include "platform/window.h"
 
 namespace dbl {
 
@@ -16,6 +18,7 @@ uint32_t tickNow;
 uint32_t tickStep;
 FolderScript folders;
 int syncFileError;
+StartScript start;
 
 void Record(const std::string& line) { calls.push_back(line); }
 
@@ -45,9 +48,35 @@ void ResetCore()
     tickStep = 0;
     folders = FolderScript();
     syncFileError = 0;
+    start = StartScript{nullptr, false, PLAT_SW_SHOWNORMAL};
 }
 
 }  // namespace dbl
+
+void PlatOnSessionEnd(void (*save)()) { dbl::start.sessionEnd = save; }
+
+int PlatReadyProcess()
+{
+    dbl::Record("ReadyProcess");
+    return 0;
+}
+
+int PlatStartSystem()
+{
+    dbl::Record("StartSystem");
+    return dbl::start.startFails ? 1 : 0;
+}
+
+// The program's one module; only its identity matters.
+PlatInstance* PlatModuleInstance()
+{
+    static char module;
+    return reinterpret_cast<PlatInstance*>(&module);
+}
+
+int PlatStartupShowCommand() { return dbl::start.showCommand; }
+
+void PlatConnectStreams() { dbl::Record("ConnectStreams"); }
 
 int PlatAtExit(void (*routine)())
 {

@@ -39,7 +39,16 @@ extern FolderScript folders;
 // The error number that PlatSyncFile gives (0: it succeeds).
 extern int syncFileError;
 
-// Clears the call log, the exit registry, the clock, the folder script and the file error.
+// The program's start: the routine given to PlatOnSessionEnd (a test calls it as the system would), whether
+// PlatStartSystem fails (without recording why), and the show command the program was started with. PlatReadyProcess, PlatStartSystem and PlatConnectStreams record their calls.
+struct StartScript {
+    void (*sessionEnd)();
+    bool startFails;
+    int showCommand;
+};
+extern StartScript start;
+
+// Clears the call log, the exit registry, the clock, the folder script, the file error and the start script.
 void ResetCore();
 
 }  // namespace dbl

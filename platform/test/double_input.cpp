@@ -1,4 +1,5 @@
-// The double's input devices: scripted keyboard and mouse snapshots, scripted failures, recorded calls.
+// The double's input devices: scripted keyboard and mouse snapshots, scripted gamepads, scripted failures, recorded
+// calls.
 #include "platform/test/double_input.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ KeySnapshot heldKeys;
 MouseSnapshot heldMouse;
 std::deque<KeySnapshot> queuedKeys;
 std::deque<MouseSnapshot> queuedMouse;
+std::vector<PlatGamepad> pads;
 
 static std::vector<PlatInputSystem*> liveSystems;
 static std::vector<PlatInputDevice*> liveDevices;
@@ -54,6 +56,17 @@ void QueueFrame(std::initializer_list<int> keysDown, const MouseSnapshot& mouse)
 {
     queuedKeys.push_back(Keys(keysDown));
     queuedMouse.push_back(mouse);
+}
+
+PlatGamepad Pad(uint32_t id, std::initializer_list<int> buttons, std::initializer_list<std::pair<int, int16_t>> axes)
+{
+    PlatGamepad pad{};
+    pad.id = id;
+    for (int button : buttons)
+        pad.buttons |= 1u << button;
+    for (const std::pair<int, int16_t>& axis : axes)
+        pad.axes[axis.first] = axis.second;
+    return pad;
 }
 
 void HoldKeys(std::initializer_list<int> keysDown) { heldKeys = Keys(keysDown); }
@@ -95,6 +108,7 @@ void ResetInputDouble()
     heldMouse = MouseSnapshot{};
     queuedKeys.clear();
     queuedMouse.clear();
+    pads.clear();
     for (PlatInputSystem* system : liveSystems)
         delete system;
     for (PlatInputDevice* device : liveDevices)
@@ -254,4 +268,15 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
         std::memcpy(out, &mouse, sizeof mouse);
     }
     return result;
+}
+
+int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* out, int capacity)
+{
+    if (!IsLive(system))
+        return 0;
+    int count = 0;
+    for (const PlatGamepad& pad : pads)
+        if (count < capacity)
+            out[count++] = pad;
+    return count;
 }

@@ -1,4 +1,5 @@
-// The double's input devices: scripted keyboard and mouse snapshots, scripted failures, recorded calls.
+// The double's input devices: scripted keyboard and mouse snapshots, scripted gamepads, scripted failures, recorded
+// calls.
 //
 // What a test scripts:
 //   - which creation fails:               dbl::failCreateInputSystem, dbl::keyboardScript.failCreate, ...
@@ -18,6 +19,9 @@
 //     dbl::HoldKeys({DIK_SPACE});                      // every later frame: Space down, mouse at rest
 // Or set the arrays directly: dbl::heldKeys[DIK_F11] = 0x80; dbl::heldMouse.lX = 4; ...
 //
+// Gamepads: dbl::pads holds the pads connected now, each read returns them all (PlatReadGamepads is not logged):
+//     dbl::pads = {dbl::Pad(7, {PLAT_PAD_SOUTH}, {{PLAT_PAD_LEFT_X, -20000}})};   // pad 7: south held, stick left
+//
 // What a test sees: the call log dbl::calls, one line per contract call:
 //   "CreateInputSystem 0x500"             "ReleaseInputSystem"
 //   "CreateInputDevice keyboard"          "ReleaseInputDevice keyboard"
@@ -34,6 +38,8 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -62,6 +68,8 @@ extern KeySnapshot heldKeys;
 extern MouseSnapshot heldMouse;
 extern std::deque<KeySnapshot> queuedKeys;
 extern std::deque<MouseSnapshot> queuedMouse;
+// The pads connected now, as every PlatReadGamepads reports them.
+extern std::vector<PlatGamepad> pads;
 
 // A key snapshot with 0x80 at each code given, 0 elsewhere.
 KeySnapshot Keys(std::initializer_list<int> down);
@@ -72,6 +80,10 @@ MouseSnapshot Mouse(int32_t lX, int32_t lY = 0, uint8_t button0 = 0, uint8_t but
 void QueueFrame(std::initializer_list<int> keysDown, const MouseSnapshot& mouse = MouseSnapshot{});
 // The held keyboard snapshot: these keys down, all others up.
 void HoldKeys(std::initializer_list<int> keysDown);
+
+// A pad with this id, these buttons (PlatGamepadButton) down and these axes (PlatGamepadAxis, value) moved from rest.
+PlatGamepad Pad(uint32_t id, std::initializer_list<int> buttons = {},
+                std::initializer_list<std::pair<int, int16_t>> axes = {});
 
 // Whether a device of this kind (PlatInputDeviceKind) currently exists / is acquired, and how many input objects
 // (system and devices) are alive.

@@ -1,15 +1,40 @@
-// The input devices through DirectInput 8: the system keyboard and mouse in their standard formats, polled.
+// The input devices through DirectInput 8: the system keyboard and mouse in their standard formats, polled; and the
+// gamepads through XInput, loaded at run time.
 #include "platform/win32/window.h"
 
 #define DIRECTINPUT_VERSION 0x0800
 #include <dinput.h>
+#include <xinput.h>
+
+#include <initializer_list>
 
 #include "platform/failure.h"
 #include "platform/input.h"
 
+// XInput's state call, as the loaded library has it.
+typedef DWORD(WINAPI* XInputGetStateCall)(DWORD, XINPUT_STATE*);
+
 struct PlatInputSystem {
     IDirectInput8A* directInput;
+    HMODULE xinput;                // none when the system has no XInput: the game plays without pads
+    XInputGetStateCall getState;
 };
+
+// XInput comes with Windows 8 and later as xinput1_4.dll, and with Windows Vista and 7 as xinput9_1_0.dll.
+static void LoadXInput(PlatInputSystem* system)
+{
+    for (const char* library : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
+        system->xinput = LoadLibraryA(library);
+        if (system->xinput == nullptr)
+            continue;
+        FARPROC call = GetProcAddress(system->xinput, "XInputGetState");
+        system->getState = reinterpret_cast<XInputGetStateCall>(reinterpret_cast<void*>(call));
+        if (system->getState != nullptr)
+            return;
+        FreeLibrary(system->xinput);
+        system->xinput = nullptr;
+    }
+}
 
 struct PlatInputDevice {
     IDirectInputDevice8A* device;
@@ -29,7 +54,9 @@ PlatInputSystem* PlatCreateInputSystem(PlatInstance* instance, uint32_t version)
         RecordFailure("cannot open the input devices", "DirectInput", "the system has no DirectInput 8");
         return nullptr;
     }
-    return new PlatInputSystem{directInput};
+    PlatInputSystem* system = new PlatInputSystem{directInput, nullptr, nullptr};
+    LoadXInput(system);
+    return system;
 }
 
 void PlatReleaseInputSystem(PlatInputSystem* system)
@@ -37,6 +64,8 @@ void PlatReleaseInputSystem(PlatInputSystem* system)
     if (!system)
         return;
     system->directInput->Release();
+    if (system->xinput != nullptr)
+        FreeLibrary(system->xinput);
     delete system;
 }
 
@@ -95,4 +124,45 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
     if (!device || !out)
         return PLAT_INPUT_FAILED;
     return static_cast<int>(device->device->GetDeviceState(bytes, out));
+}
+
+// XInput's sticks count up as they are pushed up; the contract's count up downwards.
+static int16_t Downwards(SHORT up) { return static_cast<int16_t>(up == -32768 ? 32767 : -up); }
+
+// XInput's triggers run 0..255; the contract's 0..32767.
+static int16_t Trigger(BYTE value) { return static_cast<int16_t>(value * 32767 / 255); }
+
+int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* pads, int capacity)
+{
+    if (system == nullptr || system->getState == nullptr || pads == nullptr)
+        return 0;
+    // XInput's buttons in the order of the contract's.
+    static const WORD BUTTONS[PLAT_PAD_BUTTON_COUNT] = {
+        XINPUT_GAMEPAD_A,          XINPUT_GAMEPAD_B,           XINPUT_GAMEPAD_X,
+        XINPUT_GAMEPAD_Y,          XINPUT_GAMEPAD_BACK,        0,  // XInput does not report the guide button
+        XINPUT_GAMEPAD_START,      XINPUT_GAMEPAD_LEFT_THUMB,  XINPUT_GAMEPAD_RIGHT_THUMB,
+        XINPUT_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_DPAD_UP,
+        XINPUT_GAMEPAD_DPAD_DOWN,  XINPUT_GAMEPAD_DPAD_LEFT,   XINPUT_GAMEPAD_DPAD_RIGHT,
+    };
+    int count = 0;
+    // XInput serves four pads, each in its own slot; the slot is the pad's id while it stays connected.
+    for (DWORD slot = 0; slot < XUSER_MAX_COUNT && count < capacity; ++slot) {
+        XINPUT_STATE state;
+        if (system->getState(slot, &state) != ERROR_SUCCESS)
+            continue;
+        const XINPUT_GAMEPAD& in = state.Gamepad;
+        PlatGamepad& pad = pads[count++];
+        pad = PlatGamepad{};
+        pad.id = slot;
+        for (int button = 0; button < PLAT_PAD_BUTTON_COUNT; ++button)
+            if (BUTTONS[button] != 0 && (in.wButtons & BUTTONS[button]) != 0)
+                pad.buttons |= 1u << button;
+        pad.axes[PLAT_PAD_LEFT_X] = in.sThumbLX;
+        pad.axes[PLAT_PAD_LEFT_Y] = Downwards(in.sThumbLY);
+        pad.axes[PLAT_PAD_RIGHT_X] = in.sThumbRX;
+        pad.axes[PLAT_PAD_RIGHT_Y] = Downwards(in.sThumbRY);
+        pad.axes[PLAT_PAD_LEFT_TRIGGER] = Trigger(in.bLeftTrigger);
+        pad.axes[PLAT_PAD_RIGHT_TRIGGER] = Trigger(in.bRightTrigger);
+    }
+    return count;
 }

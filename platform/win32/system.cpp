@@ -31,7 +31,9 @@ bool StreamLeadsSomewhere(HANDLE stream)
 
 }  // namespace
 
-int PlatWin32Init()
+// No system error boxes, the timer at its finest. (The program's manifest, packaging/windows/, asks for drawing at
+// the display's real pixels.)
+int PlatReadyProcess()
 {
     static bool started = false;
     if (started)
@@ -44,12 +46,16 @@ int PlatWin32Init()
     return 0;
 }
 
-PlatInstance* PlatWin32ModuleInstance()
+// Everything the window, input and sound need comes with the system.
+int PlatStartSystem() { return 0; }
+
+PlatInstance* PlatModuleInstance()
 {
     return reinterpret_cast<PlatInstance*>(GetModuleHandleA(nullptr));
 }
 
-int PlatWin32ShowCommand()
+// As the system hands it to a Windows program's entry point.
+int PlatStartupShowCommand()
 {
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
@@ -58,7 +64,9 @@ int PlatWin32ShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
-void PlatWin32ConnectStreams()
+// A window program is started without streams of its own; from a command prompt they are connected to its console.
+// Without a console to attach to nothing changes.
+void PlatConnectStreams()
 {
     static bool connected = false;
     if (connected)

@@ -150,7 +150,7 @@ int SystemMode(DWORD index, PlatDisplayMode* out)
 
 }  // namespace
 
-void PlatWin32OnEndOfSession(void (*save)())
+void PlatOnSessionEnd(void (*save)())
 {
     saveAtEndOfSession = save;
 }

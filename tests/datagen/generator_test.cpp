@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/dataset.h"
 #include "tests/datagen/support.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,13 +27,11 @@ TEST(Generator, WritesTheSameDataSetOnEveryRun) {
     const std::string command = std::filesystem::path(VB_DATAGEN).make_preferred().string() + " " +
                                 std::filesystem::path(folder).make_preferred().string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const char* names[] = {"tree1.wfm", "project.wfm", "bike.wfm", "alphabet.wfm", "1.wav", "2.wav",
-                           "3.wav",     "4.wav",       "5.wav",    "6.wav",        "7.wav"};
-    for (const char* name : names) {
+    for (const std::string& name : DataSetFiles()) {
         const std::string fresh = std::string(folder) + "/" + name;
         const std::vector<char> again = Bytes(fresh);
         EXPECT_FALSE(again.empty()) << name;
-        EXPECT_TRUE(again == Bytes(DataPath(name))) << name;
+        EXPECT_TRUE(again == Bytes(DataPath(name.c_str()))) << name;
         std::remove(fresh.c_str());
     }
     std::filesystem::remove(folder);

@@ -21,8 +21,8 @@
 #include "engine/light.h"
 #include "engine/matrix.h"
 #include "platform/glcontext.h"
+#include "platform/system.h"
 #include "platform/window.h"
-#include "platform/sdl/system.h"
 #include "tests/engine/shapes.h"
 
 namespace {
@@ -62,9 +62,9 @@ protected:
     PlatDeviceContext* deviceContext = nullptr;
     void SetUp() override
     {
-        ASSERT_EQ(PlatSdlInit(), 0);
-        ASSERT_EQ(PlatRegisterWindowClass(PlatSdlModuleInstance(), CLASS_NAME, PictureWindowProc), 0);
-        window = PlatCreateWindow(PlatSdlModuleInstance(), CLASS_NAME, CLASS_NAME, 640, 480);
+        ASSERT_EQ(PlatStartSystem(), 0);
+        ASSERT_EQ(PlatRegisterWindowClass(PlatModuleInstance(), CLASS_NAME, PictureWindowProc), 0);
+        window = PlatCreateWindow(PlatModuleInstance(), CLASS_NAME, CLASS_NAME, 640, 480);
         ASSERT_NE(window, nullptr);
         deviceContext = PlatGetDeviceContext(window);
         ASSERT_NE(deviceContext, nullptr);

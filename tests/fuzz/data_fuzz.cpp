@@ -18,6 +18,7 @@
 #include "game/world.h"
 #include "scratch.h"
 #include "shell/data.h"
+#include "shell/dataset.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ uint32_t FileUint32(const uint8_t* bytes)
 void WriteEmptyModels()
 {
     const std::vector<uint8_t> empty(4, 0);
-    for (const char* name : {"tree1.wfm", "project.wfm", "bike.wfm"})
-        WriteScratchFile(name, empty.data(), empty.size());
+    for (int model = 0; model < MODEL_GLYPHS; ++model)
+        WriteScratchFile(MODEL_FILES[model], empty.data(), empty.size());
     const std::vector<uint8_t> font(4 * MAX_GLYPHS, 0);
-    WriteScratchFile("alphabet.wfm", font.data(), font.size());
+    WriteScratchFile(MODEL_FILES[MODEL_GLYPHS], font.data(), font.size());
 }
 
 // The loaders find their files by name in the working folder: they run in the scratch folder, and the working
@@ -124,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t fadeBits = Bits(fadeDistance);
     EnterScratch();
     SaveGameData();
+    FreeGameModels();
     LeaveScratch();
     const std::vector<uint8_t> savedScore = ReadWholeFile(HIGHSCORE_FILE);
     const std::vector<uint8_t> savedSettings = ReadWholeFile(SETTINGS_FILE);
@@ -134,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(LoadGameData() == 0);
     FUZZ_REQUIRE(highScore == score && Bits(ambientLevel) == ambientBits && Bits(fadeDistance) == fadeBits);
     SaveGameData();
+    FreeGameModels();
     LeaveScratch();
     return 0;
 }

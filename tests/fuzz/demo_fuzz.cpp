@@ -3,12 +3,12 @@
 #include <string>
 
 #include "scratch.h"
-#include "shell/demo.h"
+#include "shell/demo_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Demo parsed{};
+    DemoRecording parsed{};
     std::string error;
     const int failed = ParseDemo(text, &parsed, &error);
     FUZZ_REQUIRE(failed == 0 || failed == 1);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_REQUIRE(run.count > 0 && run.input.buttons <= 0xf);
     // What the writer makes of it reads back to the same demo, and writes the same text again.
     const std::string written = FormatDemo(parsed);
-    Demo again{};
+    DemoRecording again{};
     FUZZ_REQUIRE(ParseDemo(written, &again, &error) == 0);
     FUZZ_REQUIRE(FormatDemo(again) == written);
     FUZZ_REQUIRE(again.seed == parsed.seed && again.runs.size() == parsed.runs.size());

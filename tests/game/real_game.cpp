@@ -8,8 +8,8 @@
 #include "engine/matrix.h"
 #include "input/input.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/window.h"
-#include "platform/sdl/system.h"
 #include "shell/app.h"
 #include "shell/data.h"
 #include "shell/display.h"
@@ -72,8 +72,8 @@ int __wrap__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, 
 
 int StartRealGame()
 {
-    if (PlatSdlInit() != 0) return 1;
-    appInstance = PlatSdlModuleInstance();
+    if (PlatStartSystem() != 0) return 1;
+    appInstance = PlatModuleInstance();
     showCommand = PLAT_SW_SHOWNORMAL;
     if (InitInput(appInstance) != 0) return 1;
     InitClipper();

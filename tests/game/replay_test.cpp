@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "session.h"
-#include "shell/demo.h"
+#include "shell/demo_format.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST(Replay, RecordedGamesPlayBackFrameForFrame)
 {
-    Demo recorded;
+    DemoRecording recorded;
     std::string error;
     ASSERT_EQ(ParseDemo(ReadText(DEMO_FILE), &recorded, &error), 0) << DEMO_FILE << ": " << error;
     const std::vector<InputFrame> frames = DemoFrames(recorded);

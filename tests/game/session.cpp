@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/data.h"
+#include "shell/dataset.h"
 #include "sound/sound.h"
 #include "tests/support/world_state.h"
 #include <cstdarg>
@@ -33,8 +34,6 @@
 
 namespace {
 
-const char* const DATA_FILES[] = {"tree1.wfm", "project.wfm", "bike.wfm", "alphabet.wfm", "1.wav", "2.wav",
-                                  "3.wav",     "4.wav",       "5.wav",    "6.wav",        "7.wav"};
 const char* const WRITTEN_FILES[] = {"highscore.dat", "settings.dat"};
 
 bool CopyFile(const std::string& from, const std::string& to)
@@ -82,7 +81,7 @@ const char* ScreenName(void (*routine)())
     return "none";
 }
 
-std::vector<InputFrame> DemoFrames(const Demo& demo)
+std::vector<InputFrame> DemoFrames(const DemoRecording& demo)
 {
     std::vector<InputFrame> frames;
     for (const DemoRun& run : demo.runs) {
@@ -109,7 +108,8 @@ Session::Session(uint32_t seed)
 
     // A private copy of the data set, without any best score or settings left by someone's game.
     folder_ = MakeTemporaryFolder("vbsession");
-    for (const char* name : DATA_FILES) CopyFile(std::string(VB_DATA_DIR) + "/" + name, folder_ + "/" + name);
+    for (const std::string& name : DataSetFiles())
+        CopyFile(std::string(VB_DATA_DIR) + "/" + name, folder_ + "/" + name);
 
     ClearGameWorld();
     SetViewMatrix(nullptr);
@@ -134,12 +134,13 @@ Session::~Session()
     const std::string back = Here();
     if (GoTo(folder_)) {
         SaveGameData();
+        FreeGameModels();
         if (!GoTo(back)) std::perror("chdir");
     }
     dbl::RunAtExit();
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
-    for (const char* name : DATA_FILES) std::remove((folder_ + "/" + name).c_str());
+    for (const std::string& name : DataSetFiles()) std::remove((folder_ + "/" + name).c_str());
     for (const char* name : WRITTEN_FILES) std::remove((folder_ + "/" + name).c_str());
     std::error_code ignored;
     std::filesystem::remove(folder_, ignored);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/demo.h"
+#include "shell/demo_format.h"
 
 // One frame of input: the keys down (key codes), the mouse's horizontal motion and its button bits (bit i: button i).
 struct InputFrame {
@@ -22,7 +22,7 @@ struct InputFrame {
 };
 
 // A demo's passes as input frames, one for each pass.
-std::vector<InputFrame> DemoFrames(const Demo& demo);
+std::vector<InputFrame> DemoFrames(const DemoRecording& demo);
 
 // The counts of the events that a session went through, as the world state shows them from frame to frame.
 struct SessionEvents {

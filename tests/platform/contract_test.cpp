@@ -1,5 +1,5 @@
 // The platform contract, the same tests on every real layer: display modes, the game's window and GL context, the
-// message queue, input devices, ticks and libraries. Each implementation's folder adds its own tests.
+// message queue, input devices and pads, ticks and libraries. Each implementation's folder adds its own tests.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -30,7 +30,10 @@ void LayerTest::SetUpTestSuite()
         return;
     tried = true;
     showCommand = PLAT_SW_SHOWNORMAL;
-    started = StartLayer() == 0 && InitDisplay(640, 480) == 0;
+    // Starting the system a second time changes nothing.
+    started = PlatReadyProcess() == 0 && PlatStartSystem() == 0 && PlatStartSystem() == 0;
+    appInstance = PlatModuleInstance();
+    started = started && InitDisplay(640, 480) == 0;
 }
 
 void LayerTest::SetUp()
@@ -163,6 +166,9 @@ TEST_F(PlatformContract, KeyboardAndMouseWorkWithoutAWindow)
         EXPECT_GE(PlatUnacquire(device), 0);
         PlatReleaseInputDevice(device);
     }
+    // No pad is plugged in here: none is reported and nothing fails.
+    PlatGamepad pads[PLAT_MAX_GAMEPADS];
+    EXPECT_EQ(PlatReadGamepads(input, pads, PLAT_MAX_GAMEPADS), 0);
     PlatReleaseInputSystem(input);
 }
 

@@ -95,7 +95,7 @@ TEST_F(EntryPoint, StartsUpInOrderAndReleasesInReverse)
     };
     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
 
-    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+    EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 0);
 
     EXPECT_TRUE(inputReady);
     EXPECT_TRUE(clipperReady);
@@ -171,7 +171,7 @@ TEST_F(EntryPoint, ExitCodesAndWhatIsReleasedAfterEachFailingStep)
         WriteFile("settings.dat", Hex("6666663f"));
         c.prepare();
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
-        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), c.exitCode);
+        EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), c.exitCode);
         EXPECT_STREQ(FailureLine(), c.line);
         EXPECT_EQ(dbl::exitRoutines, c.registered);
         EXPECT_EQ(FileHex("highscore.dat"), "07000000");
@@ -283,7 +283,7 @@ TEST_F(EntryPoint, FrameLoop)
             screenRoutine = TestScreen;
             c.script(gameWindow);
         };
-        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+        EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 0);
         Lines loop;
         bool started = false;
         for (const std::string& line : dbl::calls) {
@@ -311,7 +311,7 @@ TEST_F(EntryPoint, NoFrameRunsWhileMinimised)
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_OTHER));
     dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
     // InitDisplay shows the window with the start-up command; a minimising one keeps it minimised.
-    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_MINIMIZE), 0);
+    EXPECT_EQ(GameMain(Module(), PLAT_SW_MINIMIZE), 0);
     EXPECT_EQ(dbl::shell.swaps, 0);
     EXPECT_EQ(dbl::CallsStartingWith("GetWindowShowState").size(), 6u);
     EXPECT_EQ(dbl::CallsStartingWith("PeekMessage").size(), 6u);
@@ -323,7 +323,7 @@ TEST_F(EntryPoint, AnEndTheLoopNeverSeesSavesOnceAndOnlyOnceTheLoopRuns)
 {
     // The display lost during start-up: nothing is saved.
     dbl::failCreateInputSystem = true;
-    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 1);
+    EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 1);
     SaveUnsavedGameData();
     EXPECT_EQ(FileHex("settings.dat"), "6666663f");
 
@@ -338,7 +338,7 @@ TEST_F(EntryPoint, AnEndTheLoopNeverSeesSavesOnceAndOnlyOnceTheLoopRuns)
         ambientLevel = 0.5f;
         dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_QUIT));
     };
-    EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+    EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 0);
     EXPECT_EQ(FileHex("highscore.dat"), "d2040000");
     EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
 }

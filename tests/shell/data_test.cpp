@@ -251,7 +251,8 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
         EXPECT_EQ(FileHex("settings.dat"), c.settings);
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("highscore.dat.tmp")));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("settings.dat.tmp")));
-        // The models are gone.
+        // Freed, the models are gone.
+        FreeGameModels();
         EXPECT_EQ(treeModel, nullptr);
         EXPECT_EQ(bikeModel2, nullptr);
         EXPECT_EQ(glyphs[0].model, nullptr);

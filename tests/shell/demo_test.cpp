@@ -16,25 +16,19 @@
 #include "shell/app.h"
 #include "shell/data.h"
 #include "shell/demo.h"
+#include "shell/options.h"
 
 namespace {
 
 char moduleToken;
 PlatInstance* Module() { return reinterpret_cast<PlatInstance*>(&moduleToken); }
 
-void ResetAll()
+void ExpectRunMode(uint32_t seed, int32_t seedFromClock, int32_t saveDataFiles, int32_t framePacing)
 {
-    dbl::ResetCore();
-    dbl::tickStep = 1;  // the clock moves on with each read, so game frames pass
-    dbl::ResetShellDouble();
-    dbl::ResetInputDouble();
-    dbl::ResetSoundDouble();
-    screenRoutine = nullptr;
-    ClearFailure();
-    seedFromClock = 1;
-    saveDataFiles = 1;
-    framePacing = 1;
-    inputReadHook = nullptr;
+    EXPECT_EQ(runMode.seed, seed);
+    EXPECT_EQ(runMode.seedFromClock, seedFromClock);
+    EXPECT_EQ(runMode.saveDataFiles, saveDataFiles);
+    EXPECT_EQ(runMode.framePacing, framePacing);
 }
 
 // The part of the timed playback's line that describes where the run ended.
@@ -48,13 +42,13 @@ class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        ResetRun();
         WriteDataSet();
     }
     void TearDown() override
     {
         dbl::shell.onSwap = nullptr;
-        ResetAll();
+        ResetRun();
     }
     // Runs the game once, with the player's input scripted by the number of the frame drawn.
     void Run(void (*script)(int frame))
@@ -66,7 +60,7 @@ protected:
             dbl::heldMouse = dbl::Mouse(0);
             script(swaps);
         };
-        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+        EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 0);
         dbl::shell.onSwap = nullptr;
         dbl::RunAtExit();
         FreeLoadedModels();
@@ -97,33 +91,36 @@ TEST_F(DemoTest, APlaybackEndsWhereTheRecordedRunEndedAndWritesNothing)
     ASSERT_EQ(CloseDemo(), 0);
     demo.endTicks = demo.startTicks;
     const std::string recorded = StatePart(DemoLine());
-    const uint32_t seed = randomSeed;
+    const uint32_t seed = runMode.seed;
     const std::string highscore = FileHex("highscore.dat");
     const std::string settings = FileHex("settings.dat");
-    const std::string text = FormatDemo(demo);
+    const std::string text = FormatDemo(demo.recording);
     ASSERT_NE(text.find("seed " + std::to_string(seed) + "\n"), std::string::npos);
 
     for (int mode : {DEMO_TIMEDEMO, DEMO_PLAY}) {
         SCOPED_TRACE(mode == DEMO_PLAY ? "play" : "timedemo");
-        ResetAll();
+        ResetRun();
         // The live input is ignored: a key held now would steer differently.
-        ASSERT_EQ(OpenDemo(mode, "run.demo"), 0) << FailureLine();
-        EXPECT_EQ(framePacing, mode == DEMO_PLAY ? 1 : 0);
+        Options options{};
+        options.demoMode = mode;
+        options.demoFile = "run.demo";
+        ASSERT_EQ(ApplyOptions(&options, &runMode), 0) << FailureLine();
+        ExpectRunMode(seed, 0, 0, mode == DEMO_PLAY ? 1 : 0);
         int swaps = 0;
         dbl::shell.onSwap = [&] {
             ++swaps;
             dbl::heldKeys.fill(0);
             dbl::heldKeys[DIK_1] = 0x80;
         };
-        EXPECT_EQ(GameMain(Module(), nullptr, "", PLAT_SW_SHOWNORMAL), 0);
+        EXPECT_EQ(GameMain(Module(), PLAT_SW_SHOWNORMAL), 0);
         dbl::shell.onSwap = nullptr;
         dbl::RunAtExit();
         FreeLoadedModels();
         EXPECT_EQ(StatePart(DemoLine()), recorded);
-        EXPECT_EQ(randomSeed, seed);
+        EXPECT_EQ(runMode.seed, seed);
         EXPECT_EQ(FileHex("highscore.dat"), highscore);
         EXPECT_EQ(FileHex("settings.dat"), settings);
-        EXPECT_EQ(FormatDemo(demo), text);
+        EXPECT_EQ(FormatDemo(demo.recording), text);
     }
 }
 
@@ -137,7 +134,7 @@ TEST_F(DemoTest, APassThatReadsNoInputRepeatsTheKeysWithoutMotion)
             dbl::heldKeys[DIK_F12] = 0x80;
     });
     ASSERT_EQ(CloseDemo(), 0);
-    std::string text = FormatDemo(demo);
+    std::string text = FormatDemo(demo.recording);
     text = text.substr(text.find('\n', text.find("data ")) + 1);
     // Each pass reads what the frame before it left held: nothing before the first frame, then the motion; the
     // button starts a mouse game; the set-up pass reads nothing; the game's first frame reads F12.
@@ -173,15 +170,20 @@ TEST_F(DemoTest, AFilePlayedBackTheWrongWayStopsBeforeAnythingStarts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAll();
+        ResetRun();
         WriteFile("bad.demo", std::vector<uint8_t>(c.text.begin(), c.text.end()));
         EXPECT_EQ(OpenDemo(DEMO_TIMEDEMO, "bad.demo"), 1);
         EXPECT_EQ(FailureLine(), "vollenbrak3d: cannot play demo: bad.demo: " + std::string(c.problem));
         EXPECT_EQ(inputReadHook, nullptr);
-        EXPECT_EQ(seedFromClock, 1);
-        EXPECT_EQ(saveDataFiles, 1);
     }
-    ResetAll();
+    // Through the options, a file refused leaves an ordinary run.
+    Options options{};
+    options.demoMode = DEMO_TIMEDEMO;
+    options.demoFile = "bad.demo";
+    runMode = RunMode{7, 0, 0, 0};
+    EXPECT_EQ(ApplyOptions(&options, &runMode), 1);
+    ExpectRunMode(0, 1, 1, 1);
+    ResetRun();
     EXPECT_EQ(OpenDemo(DEMO_PLAY, "absent.demo"), 1);
     EXPECT_EQ(FailureLine(), std::string("vollenbrak3d: cannot play demo: absent.demo: No such file or directory"));
     EXPECT_FALSE(FileExists("absent.demo"));

@@ -1,4 +1,5 @@
-// Test helpers: a temporary working folder and the small model, sound and data files the shell reads from it.
+// Test helpers: a temporary working folder, the small model, sound and data files the shell reads from it, and a
+// fresh start of a run.
 #include "files.h"
 
 #include <cstdio>
@@ -8,7 +9,17 @@
 
 #include "engine/font.h"
 #include "engine/model.h"
+#include "game/frame.h"
+#include "game/screen.h"
 #include "game/world.h"
+#include "input/input.h"
+#include "platform/failure.h"
+#include "platform/test/double.h"
+#include "platform/test/double_input.h"
+#include "platform/test/double_shell.h"
+#include "platform/test/double_sound.h"
+#include "shell/dataset.h"
+#include "shell/demo.h"
 #include "tests/support/temp_folder.h"
 
 WorkingFolder::WorkingFolder()
@@ -155,17 +166,16 @@ void SetVariable(const char* name, const char* value)
 
 void WriteDataSet(int glyphCount)
 {
-    WriteFile("tree1.wfm", SmallModel());
-    WriteFile("project.wfm", SmallModel());
-    WriteFile("bike.wfm", SmallModel());
+    for (int model = 0; model < MODEL_GLYPHS; ++model)
+        WriteFile(MODEL_FILES[model], SmallModel());
     std::vector<uint8_t> glyphFile;
     for (int i = 0; i < glyphCount; ++i) {
         std::vector<uint8_t> glyph = SmallModel();
         glyphFile.insert(glyphFile.end(), glyph.begin(), glyph.end());
     }
-    WriteFile("alphabet.wfm", glyphFile);
-    for (int i = 1; i <= 7; ++i)
-        WriteFile(std::to_string(i) + ".wav", WaveBytes(100));
+    WriteFile(MODEL_FILES[MODEL_GLYPHS], glyphFile);
+    for (const char* name : SOUND_FILES)
+        WriteFile(name, WaveBytes(100));
 }
 
 void FreeLoadedModels()
@@ -180,4 +190,18 @@ void FreeLoadedModels()
         glyph.model = nullptr;
     }
     glyphCount = 0;
+}
+
+void ResetRun()
+{
+    dbl::ResetCore();
+    dbl::tickStep = 1;
+    dbl::ResetShellDouble();
+    dbl::ResetInputDouble();
+    dbl::ResetSoundDouble();
+    screenRoutine = nullptr;
+    ClearFailure();
+    runMode = ORDINARY_RUN;
+    demo = Demo{};
+    inputReadHook = nullptr;
 }

@@ -1,4 +1,5 @@
-// Test helpers: a temporary working folder and the small model, sound and data files the shell reads from it.
+// Test helpers: a temporary working folder, the small model, sound and data files the shell reads from it, and a
+// fresh start of a run.
 #pragma once
 
 #include <cstdint>
@@ -45,3 +46,6 @@ void SetVariable(const char* name, const char* value);
 void WriteDataSet(int glyphCount = 62);
 // Frees every model that the data loader left loaded.
 void FreeLoadedModels();
+// Resets the double, its clock stepping 1 ms a read so that game frames pass, and what a run leaves behind: the
+// screen routine, the failure line, the run mode, the demo and the input hook.
+void ResetRun();

@@ -28,7 +28,11 @@ const char* const USAGE =
     "      --data DIR       read the data set from DIR (also VOLLENBRAK3D_DATA)\n"
     "      --record FILE    play, and record the whole run as a demo in FILE\n"
     "      --play FILE      play the demo in FILE back at the game's pace\n"
-    "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n";
+    "      --timedemo FILE  play the demo in FILE back as fast as it draws, and time it\n"
+    "      --controls       show the controls in force, as controls.txt writes them\n"
+    "\n"
+    "Keys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+    "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n";
 
 std::string ReadBack(FILE* file)
 {
@@ -169,13 +173,64 @@ TEST(Options, AppliedBeforeTheStart)
         std::string environment = c.environment && c.environment[0] ? root.path() + "/" + c.environment : "";
         SetVariable("VOLLENBRAK3D_DATA", c.environment ? environment.c_str() : nullptr);
         Options options = {c.windowed, c.option ? option.c_str() : nullptr, nullptr, nullptr};
-        EXPECT_EQ(ApplyOptions(&options), 0);
+        RunMode mode{};
+        EXPECT_EQ(ApplyOptions(&options, &mode), 0);
         EXPECT_STREQ(FailureLine(), "");
+        EXPECT_TRUE(mode.seedFromClock && mode.saveDataFiles && mode.framePacing);  // no demo: an ordinary run
         EXPECT_EQ(dbl::CallsStartingWith("SetWindowed"),
                   std::vector<std::string>{"SetWindowed " + std::to_string(c.windowed)});
         EXPECT_EQ(std::filesystem::current_path(), root.path() + "/" + c.working);
     }
     SetVariable("VOLLENBRAK3D_DATA", nullptr);
+    saveFolder.clear();
+}
+
+// --controls reads controls.txt from beside the saves of the data set it finds, and writes the controls in force.
+TEST(Options, ControlsShowsTheBindingsInForce)
+{
+    WorkingFolder root;
+    std::filesystem::create_directory(root.path() + "/data");
+    std::filesystem::current_path(root.path() + "/data");
+    WriteDataSet();
+    const std::string text = "accelerate = Up, W\nfire Space\n";
+    WriteFile("controls.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    std::filesystem::current_path(root.path());
+    struct Case {
+        std::vector<const char*> args;
+        int exitCode;
+        std::string outStart;
+        std::string err;
+    };
+    const std::string data = root.path() + "/data";
+    const std::string file = (std::filesystem::path(data) / "controls.txt").make_preferred().string();
+    const Case cases[] = {
+        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + file + "\n# ",
+         "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
+        {{"--controls"}, 1, "", ""},  // no data set here
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"vollenbrak3d"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(argv.size());
+        ClearFailure();
+        std::filesystem::current_path(root.path());
+        Options options;
+        ASSERT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), &options), OPTIONS_CONTROLS);
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        EXPECT_EQ(AnswerOptions(OPTIONS_CONTROLS, &options, out, err), c.exitCode);
+        const std::string shown = ReadBack(out);
+        const std::string said = ReadBack(err);
+        EXPECT_EQ(shown.substr(0, c.outStart.size()), c.outStart);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(said, c.err);
+            EXPECT_NE(shown.find("\naccelerate = Up, W\nfire = Space, pad:west, pad:east\n"), std::string::npos)
+                << shown;
+        } else {
+            EXPECT_EQ(said.rfind("vollenbrak3d: cannot find the data set: ", 0), 0u) << said;
+        }
+    }
     saveFolder.clear();
 }
 

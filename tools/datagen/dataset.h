@@ -28,7 +28,7 @@ struct Sound {
     std::vector<uint8_t> samples;  // 8-bit unsigned, centre 128
 };
 
-// The seven effects, 1.wav to 7.wav.
+// The seven effects, by slot, under the names of SOUND_FILES.
 std::vector<Sound> MakeSounds();
 
 bool WriteWave(const std::string& path, const std::vector<uint8_t>& samples);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/dataset.h"
 #include "tools/datagen/dataset.h"
 
 namespace {
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Mesh mesh;
-    } models[] = {{"tree1.wfm", MakeTree()}, {"project.wfm", MakeShot()}, {"bike.wfm", MakeBike()}};
+    } models[] = {{MODEL_FILES[MODEL_TREE], MakeTree()},
+                  {MODEL_FILES[MODEL_SHOT], MakeShot()},
+                  {MODEL_FILES[MODEL_BIKE], MakeBike()}};
     const std::vector<Mesh> glyphs = MakeGlyphs();
 
     bool ok = glyphs.size() == 62;
@@ -47,8 +50,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!WriteModels(folder + "alphabet.wfm", glyphs)) {
-        std::fprintf(stderr, "vbdatagen: cannot write alphabet.wfm\n");
+    if (!WriteModels(folder + MODEL_FILES[MODEL_GLYPHS], glyphs)) {
+        std::fprintf(stderr, "vbdatagen: cannot write %s\n", MODEL_FILES[MODEL_GLYPHS]);
         return 1;
     }
     for (const Sound& sound : MakeSounds()) {

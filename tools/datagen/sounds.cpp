@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/detmath.h"
+#include "shell/dataset.h"
 #include "tools/datagen/dataset.h"
 
 namespace {
@@ -220,8 +221,12 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), 
 }  // namespace
 
 std::vector<Sound> MakeSounds() {
-    return {{"1.wav", Crash()},     {"2.wav", Fire()},       {"3.wav", ShotHitsTree()}, {"4.wav", Explosion()},
-            {"5.wav", ZoneFanfare()}, {"6.wav", GameOver()}, {"7.wav", Engine()}};
+    // By slot, each under its slot's file name.
+    const std::vector<uint8_t> effects[SOUND_FILE_COUNT] = {Crash(),       Fire(),     ShotHitsTree(), Explosion(),
+                                                            ZoneFanfare(), GameOver(), Engine()};
+    std::vector<Sound> sounds;
+    for (int slot = 0; slot < SOUND_FILE_COUNT; ++slot) sounds.push_back({SOUND_FILES[slot], effects[slot]});
+    return sounds;
 }
 
 bool WriteWave(const std::string& path, const std::vector<uint8_t>& samples) {

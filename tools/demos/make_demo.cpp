@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frame.h"
 #include "game/world.h"
 #include "input/input.h"
 #include "shell/data.h"
@@ -133,7 +134,7 @@ std::string Record(const Script& script, const std::string& path, const char* he
         DemoPassEnds();
         if (!going) break;
     }
-    randomSeed = script.seed;
+    runMode.seed = script.seed;
     if (CloseDemo() != 0) {
         std::fprintf(stderr, "%s: cannot write\n", script.file);
         return "";

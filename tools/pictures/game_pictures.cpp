@@ -96,6 +96,7 @@ int main(int argc, char** argv)
         if (zoned && player->update == CrashUpdate && crashTimer == 22) crashed = Snap("crash");
     }
     SaveGameData();
+    FreeGameModels();
     ok = ok && rode && zoned && crashed;
     if (!ok) std::fprintf(stderr, "not every picture was taken\n");
     return ok ? 0 : 1;

@@ -20,8 +20,8 @@
 #include "engine/model.h"
 #include "game/setup.h"
 #include "game/world.h"
-#include "platform/sdl/system.h"
 #include "platform/glcontext.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 #pragma GCC diagnostic push
@@ -41,9 +41,9 @@ long IgnoreMessage(PlatWindow*, const PlatMessage*) { return 0; }
 PlatDeviceContext* deviceContext;
 
 bool OpenContext() {
-    if (PlatSdlInit() != 0) return false;
-    if (PlatRegisterWindowClass(PlatSdlModuleInstance(), kClassName, IgnoreMessage) != 0) return false;
-    PlatWindow* window = PlatCreateWindow(PlatSdlModuleInstance(), kClassName, kClassName, 640, 480);
+    if (PlatStartSystem() != 0) return false;
+    if (PlatRegisterWindowClass(PlatModuleInstance(), kClassName, IgnoreMessage) != 0) return false;
+    PlatWindow* window = PlatCreateWindow(PlatModuleInstance(), kClassName, kClassName, 640, 480);
     if (!window) return false;
     deviceContext = PlatGetDeviceContext(window);
     if (!deviceContext) return false;

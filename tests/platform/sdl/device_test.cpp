@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/input.h"
-#include "platform/sdl/system.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ class SdlDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(PlatSdlInit(), 0);
-        system = PlatCreateInputSystem(PlatSdlModuleInstance(), 0x500);
+        ASSERT_EQ(PlatStartSystem(), 0);
+        system = PlatCreateInputSystem(PlatModuleInstance(), 0x500);
         ASSERT_NE(system, nullptr);
     }
     void TearDown() override { PlatReleaseInputSystem(system); }

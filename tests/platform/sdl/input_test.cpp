@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "input/input.h"
-#include "platform/sdl/system.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
@@ -62,9 +62,9 @@ class SdlInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(PlatSdlInit(), 0);
-        ASSERT_EQ(InitInput(PlatSdlModuleInstance()), 0);  // first, before any window exists
-        appInstance = PlatSdlModuleInstance();
+        ASSERT_EQ(PlatStartSystem(), 0);
+        ASSERT_EQ(InitInput(PlatModuleInstance()), 0);  // first, before any window exists
+        appInstance = PlatModuleInstance();
         showCommand = PLAT_SW_SHOWNORMAL;
         ASSERT_EQ(InitDisplay(640, 480), 0);
         // Let the window come up and take the focus.

@@ -15,21 +15,11 @@
 #include "platform/glcontext.h"
 #include "platform/input.h"
 #include "platform/sdl/instance.h"
-#include "platform/sdl/system.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 #include "tests/platform/contract.h"
-
-int StartLayer()
-{
-    // A second start changes nothing.
-    if (PlatSdlInit() != 0 || PlatSdlInit() != 0)
-        return 1;
-    appInstance = PlatSdlModuleInstance();
-    return 0;
-}
 
 // Mesa's software rasteriser.
 bool IsGenericRendererName(const std::string& renderer) { return renderer.rfind("llvmpipe", 0) == 0; }

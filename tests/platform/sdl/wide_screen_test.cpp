@@ -2,8 +2,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/system.h"
 #include "platform/display.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
@@ -12,7 +12,7 @@ namespace {
 
 TEST(WideScreen, PictureIsCentredAtFullHeight)
 {
-    ASSERT_EQ(PlatSdlInit(), 0);
+    ASSERT_EQ(PlatStartSystem(), 0);
     // The screen's own mode, then the 640 x 480 mode the layer adds at the screen's depth.
     PlatDisplayMode mode;
     ASSERT_EQ(PlatEnumDisplayMode(0, &mode), 1);
@@ -23,7 +23,7 @@ TEST(WideScreen, PictureIsCentredAtFullHeight)
     EXPECT_EQ(mode.height, 480u);
     EXPECT_EQ(mode.bitsPerPixel, 24u);
 
-    appInstance = PlatSdlModuleInstance();
+    appInstance = PlatModuleInstance();
     showCommand = PLAT_SW_SHOWNORMAL;
     ASSERT_EQ(InitDisplay(640, 480), 0);
     GLint viewport[4];

@@ -7,17 +7,10 @@
 #include <thread>
 
 #include "platform/sound.h"
-#include "platform/win32/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
 #include "tests/platform/contract.h"
-
-int StartLayer()
-{
-    appInstance = PlatWin32ModuleInstance();
-    return PlatWin32Init();
-}
 
 // Windows' own OpenGL 1.1 rasteriser.
 bool IsGenericRendererName(const std::string& renderer) { return renderer == "GDI Generic"; }
