@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs the frame-time report in a copy of the run folder, on an X display of its own.
 # Usage: frame_times.sh <frame_times program> <run folder> [frames] [zone] [batched|immediate|alternate]
+#        frame_times.sh <frame_times program> <run folder> title [seconds]
 set -u
 PROGRAM=$(readlink -f "$1")
 E2E_DATA=$2

@@ -15,7 +15,8 @@
 #   vb_e2e_test(<name> <script> [arguments...] [TIMEOUT <seconds>] [ENVIRONMENT <var=value>...]
 #               [RESOURCE_LOCK <lock>] [RUN_SERIAL])
 #     A script (a path relative to the calling folder's sources, or absolute) that drives the real program: labelled
-#     `e2e`, given 120 seconds unless TIMEOUT says otherwise, and told the picture checker in VB_PICTURE.
+#     `e2e`, given 120 seconds unless TIMEOUT says otherwise, told the picture checker in VB_PICTURE (the Windows
+#     build's scripts take it from their environment), and skipped when it ends with 77.
 
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   # GoogleTest built from its sources (Debian's googletest package) with this build's compiler.
@@ -120,6 +121,7 @@ function(vb_e2e_test name script)
   if(arg_RESOURCE_LOCK)
     list(APPEND options RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   endif()
+  # A script that cannot run its cases on this platform ends with 77 (tests/support/e2e.sh), saying why.
   vb_test(${name} COMMAND ${script} ${arg_UNPARSED_ARGUMENTS} LABELS e2e TIMEOUT ${arg_TIMEOUT}
-          ENVIRONMENT ${arg_ENVIRONMENT} ${options})
+          ENVIRONMENT ${arg_ENVIRONMENT} SKIP_RETURN_CODE 77 ${options})
 endfunction()

@@ -21,9 +21,15 @@
 int32_t f11WasDown;
 RunMode runMode = ORDINARY_RUN;
 
+WakeLateness wakeLateness;
+
 static constexpr uint32_t FRAME_MILLISECONDS = 33;
-// The last milliseconds of a frame are spun out on the tick count rather than slept: a sleep may end late.
-static constexpr uint32_t SPIN_MILLISECONDS = 2;
+// The end of a frame is spun out on the tick count rather than slept, for a sleep may end late: the wait wakes before
+// the mark by the largest lateness of the latest sleeps, a little more, and never more than 4 ms, so that the spin
+// stays short on a system whose sleeps wake late. A sleep later than that is not learned: no spin would have saved
+// its frame, and one such hiccup would cost the next frames the longest spin.
+static constexpr uint32_t WAKE_GUARD_MICROSECONDS = 200;
+static constexpr uint32_t MAX_WAKE_MARGIN_MICROSECONDS = 4000;
 static constexpr double SHOT_TREE_RANGE_SQUARED = 4.8;
 static constexpr float NOSE_OFFSET = 2.0f;
 static constexpr double TREE_LANE_SQUARED = 1.69;
@@ -145,6 +151,16 @@ void UpdateWorld()
     renderBackend.endFrame();
 }
 
+void DrawGamePicture()
+{
+    for (int32_t i = 0; i < treeCount; ++i)
+        DrawInstance(&trees[i]);
+    for (int32_t i = bikeCount - 1; i >= 0; --i)
+        if (bikes[i].instance.model)
+            DrawInstance(&bikes[i].instance);
+    DrawScoreDisplay();
+}
+
 // F11 steps the ambient level and the fade distance together, back to the darkest after 0.4.
 static void StepLightSettings()
 {
@@ -158,6 +174,46 @@ static void StepLightSettings()
     }
     SetFadeDistance(fadeDistance);
     RelightModels();
+}
+
+// How long before the mark the wait wakes: the largest lateness of the latest sleeps that a spin of at most 4 ms
+// covers, and the guard, at most 4 ms.
+static uint32_t WakeMargin()
+{
+    uint32_t latest = 0;
+    for (uint32_t late : wakeLateness.recent)
+        if (late > latest && late <= MAX_WAKE_MARGIN_MICROSECONDS) latest = late;
+    const uint64_t margin = static_cast<uint64_t>(latest) + WAKE_GUARD_MICROSECONDS;
+    return margin < MAX_WAKE_MARGIN_MICROSECONDS ? static_cast<uint32_t>(margin) : MAX_WAKE_MARGIN_MICROSECONDS;
+}
+
+static void NoteLateness(uint64_t woke, uint64_t due)
+{
+    // A wake before the moment, which the platform rules out, counts as on time.
+    const uint64_t late = woke > due ? woke - due : 0;
+    wakeLateness.recent[wakeLateness.next] = late < UINT32_MAX ? static_cast<uint32_t>(late) : UINT32_MAX;
+    wakeLateness.next = (wakeLateness.next + 1) % WAKE_HISTORY;
+}
+
+// Waits out the rest of the frame: the next frame begins at the first tick 33 ms after this one began. The wait
+// sleeps until shortly before the millisecond in which the tick count reaches that mark, then spins on the count.
+// The unsigned differences survive the count wrapping.
+static void WaitForFrameEnd(uint32_t start)
+{
+    if (PlatGetTickCount() - start >= FRAME_MILLISECONDS) return;
+    const uint64_t now = PlatGetMicroseconds();
+    const uint32_t left = start + FRAME_MILLISECONDS - static_cast<uint32_t>(now / 1000u);
+    if (left > 0 && left <= FRAME_MILLISECONDS) {
+        const uint64_t mark = (now / 1000u + left) * 1000u;
+        const uint32_t margin = WakeMargin();
+        if (mark - now > margin) {
+            const uint64_t due = mark - margin;
+            PlatSleepUntil(due);
+            NoteLateness(PlatGetMicroseconds(), due);
+        }
+    }
+    while (PlatGetTickCount() - start < FRAME_MILLISECONDS) {
+    }
 }
 
 void GameFrame()
@@ -181,11 +237,5 @@ void GameFrame()
     if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0) StepLightSettings();
     f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
-    // Wait out the rest of the frame: sleep through most of it, then spin on the tick count, so that the next frame
-    // begins at the first tick 33 ms after this one began. An unpaced frame (a timed demo) does not wait. The unsigned difference survives the count wrapping.
-    uint32_t elapsed;
-    while (runMode.framePacing && (elapsed = PlatGetTickCount() - start) < FRAME_MILLISECONDS) {
-        if (FRAME_MILLISECONDS - elapsed > SPIN_MILLISECONDS)
-            PlatSleep(FRAME_MILLISECONDS - elapsed - SPIN_MILLISECONDS);
-    }
+    if (runMode.framePacing) WaitForFrameEnd(start);
 }

@@ -5,14 +5,21 @@
 
 #include "engine/backend.h"
 #include "engine/font.h"
+#include "game/frame.h"
 #include "game/player.h"
 #include "game/screen.h"
 #include "game/setup.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 TitleAnimation titleAnimation;
+
+// Title passes begin at least 1/60 s apart, the refresh of the displays the game was made for, whose buffer swap
+// waited for it: the pulse runs at the same speed on every display, and a swap that does not wait (or a faster
+// display) no longer turns the loop flat out. The rest of the pass is slept, never spun.
+static constexpr uint64_t TITLE_PASS_MICROSECONDS = 16667;
 
 void ResetTitleAnimation()
 {
@@ -52,6 +59,7 @@ static const StartTrigger startTriggers[] = {
 
 void TitleScreen()
 {
+    const uint64_t passStart = PlatGetMicroseconds();
     char scoreLine[32];
     std::snprintf(scoreLine, sizeof scoreLine, "High score %d", static_cast<int>(highScore));
 
@@ -83,6 +91,7 @@ void TitleScreen()
     }
 
     renderBackend.endFrame();
+    if (runMode.framePacing) PlatSleepUntil(passStart + TITLE_PASS_MICROSECONDS);
 }
 
 void SetStartZone(int32_t zoneBase, int32_t bonusPoints)

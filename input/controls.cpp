@@ -25,6 +25,8 @@ const char* const PAD_NAMES[PAD_INPUT_COUNT] = {
 };
 
 const char* const PAD_PREFIX = "pad:";
+// P, the pause action's second key.
+constexpr uint8_t KEY_P = 0x19;
 // A name shown in a problem is cut to this length.
 const size_t SHOWN_NAME = 40;
 
@@ -155,7 +157,7 @@ Bindings DefaultBindings()
     defaults.inputs[ACTION_RIGHT] = {Key(DIK_0), Pad(PLAT_PAD_DPAD_RIGHT), Pad(PAD_LEFT_STICK_RIGHT)};
     defaults.inputs[ACTION_TITLE] = {Key(DIK_ESCAPE), Pad(PLAT_PAD_BACK)};
     defaults.inputs[ACTION_LIGHT] = {Key(DIK_F11), Pad(PLAT_PAD_NORTH)};
-    defaults.inputs[ACTION_PAUSE] = {Key(DIK_PAUSE), Pad(PLAT_PAD_START)};
+    defaults.inputs[ACTION_PAUSE] = {Key(DIK_PAUSE), Key(KEY_P), Pad(PLAT_PAD_START)};
     // Quitting takes both hands on purpose, so that it cannot be hit by accident.
     defaults.inputs[ACTION_QUIT] = {Key(DIK_F12), Pad(PLAT_PAD_START, PLAT_PAD_BACK)};
     return defaults;

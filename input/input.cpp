@@ -15,6 +15,7 @@ PlatInputDevice* mouseDevice;
 uint8_t keyboardState[256];
 MouseState mouseState;
 void (*inputReadHook)();
+uint8_t livePauseKey;
 
 // The pads' presses carried from one poll to the next.
 static PadTracker padTracker;
@@ -76,12 +77,12 @@ int InitInput(PlatInstance* instance)
     return 0;
 }
 
-// Reads both devices into the snapshots.
-static int ReadDevices()
+// Reads both devices into the given snapshots, and notes the pause action's key as the player holds it.
+static int ReadDevices(uint8_t keyboard[256], MouseState* mouseOut)
 {
     // Each read goes to a scratch copy first: a snapshot changes only when its read succeeds.
     if (keyboardDevice != nullptr) {
-        uint8_t keys[sizeof keyboardState];
+        uint8_t keys[256];
         int result = PlatGetDeviceState(keyboardDevice, sizeof keys, keys);
         while (result == PLAT_INPUT_LOST) {
             if (PlatAcquire(keyboardDevice) < 0)
@@ -93,24 +94,33 @@ static int ReadDevices()
         if (result >= 0) {
             PlatGamepad pads[PLAT_MAX_GAMEPADS];
             int padCount = PlatReadGamepads(directInput, pads, PLAT_MAX_GAMEPADS);
-            MapControls(bindings, keys, pads, padCount, &padTracker, keyboardState);
+            MapControls(bindings, keys, pads, padCount, &padTracker, keyboard);
+            livePauseKey = keyboard[DIK_PAUSE];
         }
     }
     if (mouseDevice != nullptr) {
         MouseState mouse;
         if (PlatGetDeviceState(mouseDevice, sizeof mouse, &mouse) < 0)
             return 1;
-        mouseState = mouse;
+        *mouseOut = mouse;
     }
     return 0;
 }
 
 int PollInput()
 {
-    int result = ReadDevices();
+    int result = ReadDevices(keyboardState, &mouseState);
     if (inputReadHook)
         inputReadHook();
     return result;
+}
+
+int PeekInput()
+{
+    uint8_t keys[256];
+    std::memcpy(keys, keyboardState, sizeof keys);
+    MouseState mouse;
+    return ReadDevices(keys, &mouse);
 }
 
 void ReleaseInput()
@@ -130,4 +140,5 @@ void ReleaseInput()
         directInput = nullptr;
     }
     padTracker = PadTracker{};
+    livePauseKey = 0;
 }

@@ -35,6 +35,14 @@ extern MouseState mouseState;
 // Runs at the end of every PollInput, with the snapshots as the read left them: a demo records or replaces them.
 extern void (*inputReadHook)();
 
+// The pause action's key as the latest read of the devices found it, before the read hook: the player's own pause
+// input, which a demo's playback does not replace.
+extern uint8_t livePauseKey;
+
 int InitInput(PlatInstance* instance);
 int PollInput();
+// Reads the devices for a held game, which watches only its pause input: livePauseKey follows the keys, the pads'
+// presses are followed as by PollInput, the mouse's motion is used up, and the snapshots and the read hook are left
+// alone. Returns 0, or 1 when a device could not be read.
+int PeekInput();
 void ReleaseInput();

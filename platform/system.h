@@ -42,9 +42,12 @@ void PlatFreeLibrary(PlatLibrary* library);
 void PlatMessageBox(const char* text, const char* caption);
 // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
 uint32_t PlatGetTickCount();
-// Suspends the calling thread for at least this many milliseconds of the tick count's clock; it may wake later
-// when the system is busy.
-void PlatSleep(uint32_t milliseconds);
+// The tick count's clock in microseconds, from the same moment: the tick count is this count divided by 1000, cut
+// to 32 bits.
+uint64_t PlatGetMicroseconds();
+// Suspends the calling thread until the microsecond count reaches the moment, at once when it already has; it may
+// wake later when the system is busy, never earlier.
+void PlatSleepUntil(uint64_t microseconds);
 
 // Folders. Paths are returned without a trailing separator; "/" joins a file name to them on every system.
 // The folder that holds the running program; empty when the system does not say.

@@ -12,6 +12,7 @@
 #include "shell/demo.h"
 #include "shell/display.h"
 #include "shell/folders.h"
+#include "shell/pause.h"
 #include "sound/sound.h"
 
 PlatInstance* appInstance;
@@ -28,8 +29,8 @@ void SaveUnsavedGameData()
     SaveGameData();
 }
 
-// How long a pass of a minimised game waits for a message before it looks again.
-static constexpr uint32_t MINIMISED_WAIT_MILLISECONDS = 50;
+// How long a pass of a minimised or held game waits for a message before it looks again.
+static constexpr uint32_t HELD_WAIT_MILLISECONDS = 50;
 
 int GameMain(PlatInstance* moduleInstance, int show)
 {
@@ -55,14 +56,20 @@ int GameMain(PlatInstance* moduleInstance, int show)
     LoadSounds();
     screenRoutine = TitleScreen;
 
-    // One frame and at most one message per pass; no frame while the window is minimised.
+    // One frame and at most one message per pass; no frame while the window is minimised or the game is held.
     bool running = true;
     unsaved = true;
+    ResetPause();
     while (running) {
         const bool minimised = PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE;
-        if (!minimised && DemoPassBegins()) {
-            screenRoutine();
-            DemoPassEnds();
+        if (!minimised && !GamePaused()) {
+            if (DemoPassBegins()) {
+                screenRoutine();
+                DemoPassEnds();
+                PauseAfterFrame();
+            }
+        } else if (!minimised) {
+            PausedPass();
         }
         PlatMessage message;
         if (PlatPeekMessage(&message)) {
@@ -70,9 +77,10 @@ int GameMain(PlatInstance* moduleInstance, int show)
                 running = false;
             PlatTranslateMessage(&message);
             PlatDispatchMessage(&message);
-        } else if (minimised) {
+            PauseAfterMessage(message.kind);
+        } else if (minimised || GamePaused()) {
             // Nothing to draw and nothing to handle: wait for a message rather than turn the loop in vain.
-            PlatWaitMessage(MINIMISED_WAIT_MILLISECONDS);
+            PlatWaitMessage(HELD_WAIT_MILLISECONDS);
         }
     }
     CloseDemo();

@@ -26,8 +26,6 @@ namespace {
 
 const char* const HIGHSCORE_FILE = "highscore.dat";
 const char* const SETTINGS_FILE = "settings.dat";
-constexpr float DEFAULT_AMBIENT = 0.1f;
-constexpr float DEFAULT_FADE = 20.0f;
 
 // Why a data file that exists could not be read at start-up; empty when it was read, is missing or is short. Such a
 // file is not replaced at the end: the game ran without its values, and what it holds is kept for when it can be
@@ -143,6 +141,31 @@ Model* LoadPreparedModel(const char* fileName)
     return model;
 }
 
+// The best score and the settings from their files. Each falls back to its default on its own, when its file is
+// missing, short or unreadable.
+RunStart ReadStart()
+{
+    RunStart start = DEFAULT_START;
+    uint32_t word;
+    if (FILE* file = OpenDataFile(SavePath(HIGHSCORE_FILE).c_str(), highscoreUnread, sizeof highscoreUnread)) {
+        if (ReadWord(file, &word))
+            start.highScore = static_cast<int32_t>(word);
+        else
+            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
+        std::fclose(file);
+    }
+    if (FILE* file = OpenDataFile(SavePath(SETTINGS_FILE).c_str(), settingsUnread, sizeof settingsUnread)) {
+        if (ReadWord(file, &word)) {
+            start.ambientLevel = SettingOr(word, DEFAULT_START.ambientLevel);
+            if (ReadWord(file, &word))
+                start.fadeDistance = SettingOr(word, DEFAULT_START.fadeDistance);
+        }
+        NoteReadError(file, settingsUnread, sizeof settingsUnread);
+        std::fclose(file);
+    }
+    return start;
+}
+
 }  // namespace
 
 int LoadGameData()
@@ -195,28 +218,14 @@ int LoadGameData()
 
     ResetTitleAnimation();
 
-    uint32_t word;
-    highScore = 0;
-    if (FILE* file = OpenDataFile(SavePath(HIGHSCORE_FILE).c_str(), highscoreUnread, sizeof highscoreUnread)) {
-        if (ReadWord(file, &word))
-            highScore = static_cast<int32_t>(word);
-        else
-            NoteReadError(file, highscoreUnread, sizeof highscoreUnread);
-        std::fclose(file);
-    }
-
-    // Each setting falls back to its default on its own.
-    ambientLevel = DEFAULT_AMBIENT;
-    fadeDistance = DEFAULT_FADE;
-    if (FILE* file = OpenDataFile(SavePath(SETTINGS_FILE).c_str(), settingsUnread, sizeof settingsUnread)) {
-        if (ReadWord(file, &word)) {
-            ambientLevel = SettingOr(word, DEFAULT_AMBIENT);
-            if (ReadWord(file, &word))
-                fadeDistance = SettingOr(word, DEFAULT_FADE);
-        }
-        NoteReadError(file, settingsUnread, sizeof settingsUnread);
-        std::fclose(file);
-    }
+    // A run given its start (a demo's playback) reads neither file: they are the player's, the start is the demo's.
+    highscoreUnread[0] = '\0';
+    settingsUnread[0] = '\0';
+    if (runMode.startFromFiles)
+        runMode.start = ReadStart();
+    highScore = runMode.start.highScore;
+    ambientLevel = runMode.start.ambientLevel;
+    fadeDistance = runMode.start.fadeDistance;
     SetFadeDistance(fadeDistance);
     return 0;
 }

@@ -99,6 +99,7 @@ int CloseDemo()
     if (demo.mode != DEMO_RECORD)
         return 0;
     demo.recording.seed = runMode.seed;
+    demo.recording.start = runMode.start;
     const std::string text = FormatDemo(demo.recording);
     std::FILE* file = std::fopen(demo.path.c_str(), "wb");
     if (!file) {

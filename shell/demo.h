@@ -42,8 +42,8 @@ int DataChecksum(char hex[65]);
 // written; a playback reads and checks its file. Either hooks the input reads. Returns 0, or 1 with the failure
 // recorded.
 int OpenDemo(int mode, const char* path);
-// Called when the frame loop has ended: unhooks the input reads; a recording writes its file, with the seed the run
-// began with (runMode.seed). Returns 0, or 1 with the failure recorded.
+// Called when the frame loop has ended: unhooks the input reads; a recording writes its file, with the seed, the best
+// score and the light the run began with (runMode.seed and runMode.start). Returns 0, or 1 with the failure recorded.
 int CloseDemo();
 // The line a timed playback prints at its end, and a recording too, so that the two can be compared:
 // "timedemo: <passes> passes, <game frames> game frames in <seconds> s, <rate> frames/s; score <points> zone <zone>

@@ -1,9 +1,12 @@
-// A demo's text: the seed a run began with, the checksum of its data set and its input, one line per run of passes.
+// A demo's text: the seed, best score and light a run began with, the checksum of its data set and its input, one
+// line per run of passes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/frame.h"
 
 // One pass's input: the keys down, the mouse's x motion and its buttons.
 struct DemoInput {
@@ -22,10 +25,11 @@ struct DemoRun {
 struct DemoRecording {
     uint32_t seed;
     char data[65];             // SHA-256 of the four model files, in hex
+    RunStart start = DEFAULT_START;  // the best score and the light the run began with; a version 1 demo's defaults
     std::vector<DemoRun> runs;
 };
 
-// Parses a demo's text. Returns 0, or 1 with the line and the problem in error.
+// Parses a demo's text, of either version. Returns 0, or 1 with the line and the problem in error.
 int ParseDemo(const std::string& text, DemoRecording* out, std::string* error);
-// Writes a demo's text.
+// Writes a demo's text, in the current version.
 std::string FormatDemo(const DemoRecording& recording);

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
+#include "shell/pause.h"
 
 int32_t displayWidth;
 int32_t displayHeight;
@@ -17,6 +18,7 @@ int32_t displayBits;
 PlatWindow* gameWindow;
 PlatDeviceContext* deviceContext;
 PlatGLContext* glContext;
+int windowedDisplay;
 
 namespace {
 
@@ -103,6 +105,12 @@ int SetDisplayMode(int32_t width, int32_t height)
     std::snprintf(size, sizeof size, "%dx%d, %d bits", displayWidth, displayHeight, displayBits);
     RecordFailure("cannot set the display mode", size, "the display refused every request");
     return 255;
+}
+
+void SetWindowedDisplay(int windowed)
+{
+    windowedDisplay = windowed;
+    PlatSetWindowed(windowed);
 }
 
 void RestoreDisplayMode()
@@ -204,15 +212,22 @@ long WindowProc(PlatWindow* window, const PlatMessage* message)
     case PLAT_MSG_DESTROY:
         PlatPostQuitMessage(0);
         return 0;
-    case PLAT_MSG_ACTIVATE:
-        if (message->activating && !message->otherWindow) {
+    case PLAT_MSG_ACTIVATE: {
+        const int focused = message->activating && !message->otherWindow;
+        if (focused) {
             PlatSetFocus(gameWindow);
-            PlatShowWindow(gameWindow, PLAT_SW_RESTORE);
+            // A window of the player's own stays as the player left it; only an iconified one comes back.
+            if (!windowedDisplay || PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE)
+                PlatShowWindow(gameWindow, PLAT_SW_RESTORE);
             PlatSetForegroundWindow(gameWindow);
-        } else {
+        } else if (!windowedDisplay) {
             PlatShowWindow(gameWindow, PLAT_SW_MINIMIZE);
         }
+        // A game in a window of its own is held while another window has the focus, and stays where it is.
+        if (windowedDisplay)
+            PauseFocusChanged(focused);
         return 0;
+    }
     case PLAT_MSG_SIZE:
         // The picture's rectangle follows the window's new size.
         SetupViewport();

@@ -16,7 +16,11 @@ extern int32_t displayBits;
 extern PlatWindow* gameWindow;
 extern PlatDeviceContext* deviceContext;
 extern PlatGLContext* glContext;
+// 1: the game plays in an ordinary window of its own (-w), which losing the focus holds rather than minimises.
+extern int windowedDisplay;
 
+// Chooses full screen (0) or an ordinary window (1) for the game window to come.
+void SetWindowedDisplay(int windowed);
 int InitDisplay(int32_t width, int32_t height);
 int SetDisplayMode(int32_t width, int32_t height);
 void RestoreDisplayMode();

@@ -1,4 +1,4 @@
-// The command line: a table of the options, the parser, the usage and version answers, and applying the options.
+// The command line: a table of the options, the parser, the usage, help and version answers, and applying them.
 #include "shell/options.h"
 
 #include <cstdlib>
@@ -10,8 +10,8 @@
 
 #include "input/controls.h"
 #include "platform/failure.h"
-#include "platform/window.h"
 #include "shell/demo.h"
+#include "shell/display.h"
 #include "shell/folders.h"
 
 namespace {
@@ -115,6 +115,34 @@ int PrintControls(const Options* options, FILE* out, FILE* err)
     return 0;
 }
 
+// The controls, after the options in the help: players look for them there.
+const char* const CONTROLS =
+    "\n"
+    "Title screen:\n"
+    "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
+    "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
+    "                                   3000-point bonus when its second zone begins)\n"
+    "  F12                              quit\n"
+    "The device you start with, keyboard or mouse, steers the game.\n"
+    "\n"
+    "In the game:                              keyboard game    mouse game\n"
+    "  accelerate                              9                left button\n"
+    "  fire                                    Space            right button\n"
+    "  steer                                   0 right, 1 left  move the mouse\n"
+    "  back to the title screen                Escape           Escape\n"
+    "  change the light and the fade distance  F11              F11\n"
+    "  pause, and resume                       P or Pause       P or Pause\n"
+    "  quit                                    F12              F12\n"
+    "\n"
+    "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
+    "  A / cross, right trigger past half way  9\n"
+    "  X / square, B / circle                  Space\n"
+    "  d-pad, or the left stick past half way  1 and 0\n"
+    "  back / select (pressed and let go)      Escape\n"
+    "  Y / triangle                            F11\n"
+    "  start (pressed and let go)              Pause\n"
+    "  start and back held together            F12\n";
+
 }  // namespace
 
 int ParseOptions(int argc, const char* const argv[], Options* options)
@@ -167,6 +195,7 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
     switch (action) {
     case OPTIONS_HELP:
         PrintUsage(out);
+        std::fputs(CONTROLS, out);
         return 0;
     case OPTIONS_VERSION:
         std::fputs("vollenbrak3d " VB_VERSION "\n", out);
@@ -183,7 +212,7 @@ int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
 int ApplyOptions(const Options* options, RunMode* mode)
 {
     *mode = ORDINARY_RUN;
-    PlatSetWindowed(options->windowed);
+    SetWindowedDisplay(options->windowed);
     const char* dataFolder = RequestedDataFolder(options);
     // The demo is named from where the game was started, before it moves into the data folder.
     std::string demoPath;
@@ -204,6 +233,8 @@ int ApplyOptions(const Options* options, RunMode* mode)
     if (options->demoMode != DEMO_RECORD) {
         mode->seed = demo.recording.seed;
         mode->seedFromClock = 0;
+        mode->start = demo.recording.start;
+        mode->startFromFiles = 0;
         mode->saveDataFiles = 0;
         mode->framePacing = options->demoMode == DEMO_PLAY;
     }

@@ -31,7 +31,7 @@ int ParseOptions(int argc, const char* const argv[], Options* options);
 // the usage on err. Returns the process exit code: 0, 1 when the controls' folder cannot be found, 2 for a bad line.
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err);
 // Carries out the options before the game starts: full screen or a window, the folder the game runs in, the demo to
-// record or play, and how the run plays: a playback is seeded from its demo and saves no data files, a timed one
-// runs unpaced; any other run is an ordinary one.
+// record or play, and how the run plays: a playback takes its seed, best score and light from its demo and saves no
+// data files, a timed one runs unpaced; any other run is an ordinary one.
 // Returns 0, or 1 with the failure recorded.
 int ApplyOptions(const Options* options, RunMode* mode);

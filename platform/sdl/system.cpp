@@ -1,5 +1,5 @@
-// The SDL layer's start-up and its small system services: exit routines, ticks and sleep, shared libraries, message
-// box.
+// The SDL layer's start-up and its small system services: exit routines, the clock and sleeps, shared libraries,
+// message box.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -151,16 +151,25 @@ uint32_t PlatGetTickCount()
     // Whole milliseconds of the monotonic clock, the clock that sleeps are measured on. SDL_GetTicks is not used:
     // it counts from its start by truncating a difference of seconds and nanoseconds, so that once a second one of
     // its milliseconds lasts two and the 33 ms of a game frame last 32 or 34.
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t milliseconds =
-        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(milliseconds);
+    return static_cast<uint32_t>(PlatGetMicroseconds() / 1000u);
 }
 
-void PlatSleep(uint32_t milliseconds)
+uint64_t PlatGetMicroseconds()
 {
-    SDL_Delay(milliseconds);
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+void PlatSleepUntil(uint64_t microseconds)
+{
+    // A sleep to a moment rather than for a while: time lost to a signal or to being scheduled late is not added to
+    // the next sleep. The moment is on the clock that the tick count reads.
+    timespec until;
+    until.tv_sec = static_cast<time_t>(microseconds / 1000000u);
+    until.tv_nsec = static_cast<long>(microseconds % 1000000u) * 1000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 PlatLibrary* PlatLoadLibrary(const char* name)

@@ -16,6 +16,8 @@ std::vector<std::string> calls;
 std::vector<void (*)()> exitRoutines;
 uint32_t tickNow;
 uint32_t tickStep;
+uint32_t tickFraction;
+std::vector<uint32_t> sleepLateness;
 FolderScript folders;
 int syncFileError;
 StartScript start;
@@ -46,6 +48,8 @@ void ResetCore()
     exitRoutines.clear();
     tickNow = 0;
     tickStep = 0;
+    tickFraction = 0;
+    sleepLateness.clear();
     folders = FolderScript();
     syncFileError = 0;
     start = StartScript{nullptr, false, PLAT_SW_SHOWNORMAL};
@@ -138,8 +142,22 @@ int PlatReplaceFile(const char* from, const char* to)
     return error.category() == std::generic_category() ? error.value() : EIO;
 }
 
-void PlatSleep(uint32_t milliseconds)
+uint64_t PlatGetMicroseconds()
 {
-    dbl::Record("Sleep " + std::to_string(milliseconds) + " at " + std::to_string(dbl::tickNow));
-    dbl::tickNow += milliseconds;
+    return static_cast<uint64_t>(dbl::tickNow) * 1000u + dbl::tickFraction;
+}
+
+void PlatSleepUntil(uint64_t microseconds)
+{
+    const uint64_t now = PlatGetMicroseconds();
+    dbl::Record("SleepUntil " + std::to_string(microseconds) + " at " + std::to_string(now));
+    if (microseconds <= now)
+        return;
+    uint64_t wake = microseconds;
+    if (!dbl::sleepLateness.empty()) {
+        wake += dbl::sleepLateness.front();
+        dbl::sleepLateness.erase(dbl::sleepLateness.begin());
+    }
+    dbl::tickNow = static_cast<uint32_t>(wake / 1000u);
+    dbl::tickFraction = static_cast<uint32_t>(wake % 1000u);
 }

@@ -20,10 +20,14 @@ extern std::vector<void (*)()> exitRoutines;
 // Runs the registered routines last-registered-first, as the process exit does, and forgets them.
 void RunAtExit();
 
-// The fake clock read by PlatGetTickCount. Each read returns now and then adds step. PlatSleep records
-// "Sleep <milliseconds> at <now>" and moves now on by exactly the milliseconds asked for.
+// The fake clock read by PlatGetTickCount. Each read returns now and then adds step. PlatGetMicroseconds reads
+// now and the microseconds past it (tickFraction, 0..999) without moving the clock. PlatSleepUntil records
+// "SleepUntil <moment> at <microseconds now>" and, when the moment lies ahead, moves the clock on to it, later by
+// the next of sleepLateness (microseconds, taken from the front) while any is left.
 extern uint32_t tickNow;
 extern uint32_t tickStep;
+extern uint32_t tickFraction;
+extern std::vector<uint32_t> sleepLateness;
 
 // The folders the system names, and what it allows there.
 struct FolderScript {

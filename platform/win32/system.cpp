@@ -1,4 +1,5 @@
-// The Win32 layer's start-up and its small system services: exit routines, ticks, libraries, message box, files.
+// The Win32 layer's start-up and its small system services: exit routines, the clock and sleeps, libraries, message
+// box, files.
 #include "platform/win32/system.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -18,8 +19,12 @@
 namespace {
 
 // The finest resolution of the system timer, asked for while the program runs: game frames are timed to the
-// millisecond, and the default tick of about 15.6 ms would round each one to a whole number of ticks.
+// millisecond, and the default tick of about 15.6 ms would round each sleep to a whole number of ticks.
 constexpr UINT TIMER_PERIOD_MS = 1;
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 void EndTimerPeriod() { timeEndPeriod(TIMER_PERIOD_MS); }
 
@@ -105,13 +110,41 @@ int PlatAtExit(void (*routine)())
 
 uint32_t PlatGetTickCount()
 {
-    // Milliseconds since the system started, like GetTickCount, at the timer's 1 ms resolution.
-    return static_cast<uint32_t>(timeGetTime());
+    // Milliseconds of the performance counter, like GetTickCount since the system started, and the same clock as
+    // the microseconds that sleeps are timed on.
+    return static_cast<uint32_t>(PlatGetMicroseconds() / 1000u);
 }
 
-void PlatSleep(uint32_t milliseconds)
+uint64_t PlatGetMicroseconds()
 {
-    Sleep(milliseconds);
+    static const uint64_t frequency = [] {
+        LARGE_INTEGER f;
+        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? static_cast<uint64_t>(f.QuadPart) : 1000u;
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    const uint64_t counts = static_cast<uint64_t>(count.QuadPart);
+    // In two parts, so that the product cannot overflow however long the system has run.
+    return counts / frequency * 1000000u + counts % frequency * 1000000u / frequency;
+}
+
+void PlatSleepUntil(uint64_t microseconds)
+{
+    // A high-resolution waitable timer wakes within a fraction of a millisecond where the system has one (Windows
+    // 10 1803 and later); elsewhere an ordinary one, at the 1 ms timer period asked for at start. Its due time is
+    // relative, for an absolute one would be on the wall clock. A timer that cannot be had leaves Sleep, rounded up.
+    static const HANDLE timer = [] {
+        HANDLE fine = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        return fine ? fine : CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    }();
+    for (uint64_t now = PlatGetMicroseconds(); now < microseconds; now = PlatGetMicroseconds()) {
+        const uint64_t left = microseconds - now;
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(left * 10u);  // in 100 ns units, negative for "from now"
+        if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+            WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0)
+            Sleep(static_cast<DWORD>((left + 999u) / 1000u));
+    }
 }
 
 PlatLibrary* PlatLoadLibrary(const char* name)

@@ -1,5 +1,7 @@
 // Fuzz target for the demo reader: any text either parses into runs that the writer gives back, line for line in
 // meaning, or is refused with the line and the problem.
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "scratch.h"
@@ -25,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(ParseDemo(written, &again, &error) == 0);
     FUZZ_REQUIRE(FormatDemo(again) == written);
     FUZZ_REQUIRE(again.seed == parsed.seed && again.runs.size() == parsed.runs.size());
+    // The start comes back bit for bit, and only finite settings are taken.
+    FUZZ_REQUIRE(std::memcmp(&again.start, &parsed.start, sizeof again.start) == 0);
+    FUZZ_REQUIRE(std::isfinite(parsed.start.ambientLevel) && std::isfinite(parsed.start.fadeDistance));
     return 0;
 }

@@ -453,25 +453,23 @@ TEST_F(Frame, F11ActsOncePerPress)
     EXPECT_EQ(fadeDistance, 40.0f);
 }
 
-// The fake clock moves on by step at each read of the tick count, by work while the frame is drawn, and by exactly
-// the time asked for at each sleep.
+// The fake clock moves on by step at each read of the tick count, by work while the frame is drawn, and to the moment
+// asked for at each sleep (later by the lateness scripted in dbl::sleepLateness).
 uint32_t workMilliseconds;
 void SpendWork() { dbl::tickNow += workMilliseconds; }
 
-struct Nap {
-    uint32_t milliseconds;
-    uint32_t at;  // the clock when the sleep was asked for
-};
-
-std::vector<Nap> Naps()
+// The moments the frame's sleeps were asked to end at, in microseconds from the start of the frame. The double's
+// microseconds follow its tick count, so they wrap with it.
+std::vector<uint64_t> Wakes(uint32_t start)
 {
-    std::vector<Nap> naps;
-    for (const std::string& line : dbl::CallsStartingWith("Sleep ")) {
-        Nap nap = {0, 0};
-        EXPECT_EQ(std::sscanf(line.c_str(), "Sleep %u at %u", &nap.milliseconds, &nap.at), 2) << line;
-        naps.push_back(nap);
+    const uint64_t wrap = (static_cast<uint64_t>(1) << 32) * 1000u;
+    std::vector<uint64_t> wakes;
+    for (const std::string& line : dbl::CallsStartingWith("SleepUntil ")) {
+        unsigned long long due = 0, at = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "SleepUntil %llu at %llu", &due, &at), 2) << line;
+        wakes.push_back((due + wrap - static_cast<uint64_t>(start) * 1000u) % wrap);
     }
-    return naps;
+    return wakes;
 }
 
 // Runs one game frame from start and returns the clock after it, counted from start.
@@ -479,6 +477,7 @@ uint32_t PacedFrame(uint32_t start, uint32_t step, uint32_t work)
 {
     dbl::calls.clear();
     dbl::tickNow = start;
+    dbl::tickFraction = 0;
     dbl::tickStep = step;
     workMilliseconds = work;
     renderBackend.endFrame = SpendWork;
@@ -491,8 +490,8 @@ struct PaceCase {
     uint32_t start;
     uint32_t step;
     uint32_t work;
-    uint32_t ends;                  // the clock after the frame, from start: one step past the read that ended it
-    std::vector<uint32_t> sleeps;   // the sleeps asked for, in order
+    uint32_t ends;               // the clock after the frame, from start: one step past the read that ended it
+    std::vector<uint64_t> wakes;  // the sleeps' moments, in microseconds from start
 };
 
 void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
@@ -503,34 +502,32 @@ TEST_P(Pacing, SleepsThenSpinsUntil33MillisecondsHavePassed)
 {
     const PaceCase& c = GetParam();
     EXPECT_EQ(PacedFrame(c.start, c.step, c.work), c.ends);
-    std::vector<uint32_t> sleeps;
-    for (const Nap& nap : Naps()) sleeps.push_back(nap.milliseconds);
-    EXPECT_EQ(sleeps, c.sleeps);
+    EXPECT_EQ(Wakes(c.start), c.wakes);
 }
 
+// A fresh wait has learned no lateness: it wakes 0.2 ms before the mark.
 INSTANTIATE_TEST_SUITE_P(
     Clock, Pacing,
     ::testing::Values(
-        // Read at 0, then at 1: sleep until 31 (the clock reads 32 after the step), spin at 32 and 33.
-        PaceCase{"FromZero", 0u, 1u, 0u, 34u, {30u}}, PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 0u, 34u, {30u}},
-        PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 0u, 34u, {30u}},
-        // A coarse clock leaves too little to sleep.
+        // Read at 0, then at 1: sleep until 32.8 ms, spin at 32 and 33.
+        PaceCase{"FromZero", 0u, 1u, 0u, 34u, {32800u}}, PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 0u, 34u, {32800u}},
+        PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 0u, 34u, {32800u}},
+        // A coarse clock is past the mark when the wait looks at it.
         PaceCase{"CoarseClock", 100u, 32u, 0u, 96u, {}},
         PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 0u, 96u, {}},
         // A frame whose work took 33 ms or more does not wait.
         PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}},
         PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
         PaceCase{"WorkOf50", 1000u, 1u, 50u, 52u, {}}, PaceCase{"WorkOf32", 0u, 1u, 32u, 34u, {}},
-        // The work shortens the sleep; with 2 ms or less left the wait only spins.
-        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {10u}},
-        PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {10u}},
-        PaceCase{"WorkOf29", 0u, 1u, 29u, 34u, {1u}}, PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {}},
-        // Reads that take 3 ms each: the sleep is measured from the read, and the frame ends at the first read past
-        // the mark.
-        PaceCase{"SlowClockReads", 0u, 3u, 0u, 37u, {28u}}),
+        // The work shortens the sleep; in the millisecond of the mark the wait only spins.
+        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {32800u}},
+        PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {32800u}},
+        PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {32800u}}, PaceCase{"WorkOf31", 0u, 1u, 31u, 34u, {}},
+        // Reads that take 3 ms each: the frame ends at the first read past the mark.
+        PaceCase{"SlowClockReads", 0u, 3u, 0u, 38u, {32800u}}),
     CaseName<PaceCase>);
 
-TEST_F(Frame, PacingNeverSleepsPastTheMarkAndSpinsOnlyItsLastMilliseconds)
+TEST_F(Frame, PacingNeverSleepsPastTheMarkAndSpinsOnlyItsLastMillisecond)
 {
     const uint32_t start = 0xFFFFFFE0u;  // the count wraps during the frame
     for (uint32_t step = 1; step <= 3; ++step) {
@@ -538,28 +535,73 @@ TEST_F(Frame, PacingNeverSleepsPastTheMarkAndSpinsOnlyItsLastMilliseconds)
             SCOPED_TRACE("step " + std::to_string(step) + ", work " + std::to_string(work));
             const uint32_t ends = PacedFrame(start, step, work);
             const uint32_t lastRead = ends - step;
-            uint32_t spinFrom = step + work;  // the clock when the wait began
-            for (const Nap& nap : Naps()) {
-                // A read of the count may come at the end of its millisecond: the sleep must end before the mark.
-                const uint32_t readAt = nap.at - step - start;
-                EXPECT_LE(readAt + nap.milliseconds, 32u);
-                spinFrom = nap.at + nap.milliseconds - start;
-            }
+            const std::vector<uint64_t> wakes = Wakes(start);
+            const uint32_t waitBegins = 2 * step + work;  // the clock after the wait's first read of the count
             if (step + work >= 33) {
                 // The first read of the wait is past the mark already.
                 EXPECT_EQ(lastRead, step + work);
-                EXPECT_TRUE(Naps().empty());
+                EXPECT_TRUE(wakes.empty());
+                continue;
+            }
+            // The frame ends at the first read at or past 33 ms.
+            EXPECT_GE(lastRead, 33u);
+            EXPECT_LT(lastRead, 33u + step);
+            if (waitBegins >= 33) {
+                EXPECT_TRUE(wakes.empty());
             } else {
-                // The frame ends at the first read at or past 33 ms.
-                EXPECT_GE(lastRead, 33u);
-                EXPECT_LT(lastRead, 33u + step);
-                // Spinning covers the last two milliseconds or so, not the frame.
-                if (step == 1) {
-                    EXPECT_LE(ends - spinFrom, 3u);
-                }
+                // One sleep, to within the millisecond before the mark, and never past the margin.
+                ASSERT_EQ(wakes.size(), 1u);
+                EXPECT_EQ(wakes[0], 32800u);
             }
         }
     }
 }
+
+struct LearnCase {
+    const char* name;
+    std::vector<uint32_t> lateness;  // how late the sleeps of the frames before woke, in microseconds
+    uint64_t wake;                   // the next frame's sleep, in microseconds from its start
+};
+
+void PrintTo(const LearnCase& c, std::ostream* out) { *out << c.name; }
+
+// The sleeps of frames in a row, each late by the next of the lateness, followed by one more frame.
+std::vector<uint32_t> Late(std::vector<uint32_t> first, size_t onTimeAfter)
+{
+    first.resize(first.size() + onTimeAfter, 0u);
+    return first;
+}
+
+class PacingLearns : public Frame, public ::testing::WithParamInterface<LearnCase> {};
+
+TEST_P(PacingLearns, WakesAsEarlyAsTheLatestSleepsWereLate)
+{
+    const LearnCase& c = GetParam();
+    dbl::sleepLateness = c.lateness;
+    uint32_t start = 1000;
+    for (size_t i = 0; i < c.lateness.size(); ++i) {
+        const uint32_t ends = PacedFrame(start, 1, 0);
+        const std::vector<uint64_t> wakes = Wakes(start);
+        ASSERT_EQ(wakes.size(), 1u) << "frame " << i;
+        // However late the sleep woke, the frame ends at the first read at or past the mark.
+        const uint32_t woke = static_cast<uint32_t>((wakes[0] + c.lateness[i]) / 1000u);
+        ASSERT_EQ(ends, (woke > 33u ? woke : 33u) + 1u) << "frame " << i;
+        start += 50;
+    }
+    PacedFrame(start, 1, 0);
+    EXPECT_EQ(Wakes(start), std::vector<uint64_t>{c.wake});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lateness, PacingLearns,
+    ::testing::Values(LearnCase{"OnTime", Late({}, 5), 32800u}, LearnCase{"LateOnce", {1500u}, 31300u},
+                      LearnCase{"TheLargestOfTheLatest", {300u, 900u, 100u}, 31900u},
+                      LearnCase{"RememberedFor128Sleeps", Late({1500u}, 127), 31300u},
+                      LearnCase{"ForgottenAfter128Sleeps", Late({1500u}, 128), 32800u},
+                      // The margin is bounded: the wait spins its last 4 ms at most, and a sleep later than that
+                      // is not learned.
+                      LearnCase{"AtMost4Milliseconds", {3900u}, 29000u},
+                      LearnCase{"LaterThanASpinCouldCover", {10000u, 1000u}, 31800u}),
+    CaseName<LearnCase>);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frame.h"
 #include "session.h"
 #include "shell/demo_format.h"
 
@@ -44,6 +45,9 @@ TEST(Replay, RecordedGamesPlayBackFrameForFrame)
     const std::vector<InputFrame> frames = DemoFrames(recorded);
     ASSERT_GT(frames.size(), 2000u);
 
+    // The games start from the best score and the light the demo carries, as a playback does.
+    runMode.startFromFiles = 0;
+    runMode.start = recorded.start;
     std::string dump;
     SessionEvents events;
     {
@@ -53,6 +57,7 @@ TEST(Replay, RecordedGamesPlayBackFrameForFrame)
         dump = session.dump();
         events = session.events();
     }
+    runMode = ORDINARY_RUN;
 
     // The recording goes through every kind of event: two games, both enemies shot, zone changes (one paying the
     // hard game's bonus), crashes to the end of the first game, and Escape out of the second.

@@ -1,13 +1,16 @@
-// The title screen: its five lines, the oscillators' bounds, the start triggers and F12.
+// The title screen: its five lines, the oscillators' bounds, the start triggers, F12 and the pace of its passes.
 #include <cmath>
 #include <string>
 
+#include "engine/backend.h"
 #include "engine/font.h"
+#include "game/frame.h"
 #include "game/player.h"
 #include "game/setup.h"
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/test/double.h"
 #include "platform/test/double_input.h"
 #include "platform/test/double_shell.h"
 #include "platform/window.h"
@@ -211,6 +214,52 @@ TEST_F(Title, F12PostsQuitAndTheFrameGoesOn)
         EXPECT_EQ(dbl::shell.messages[0].exitCode, 0);
         EXPECT_EQ(endedFrames, 1);
         EXPECT_EQ(screenRoutine, withTrigger ? NewGame : TitleScreen);
+    }
+}
+
+// A pass that draws for this many microseconds of the fake clock.
+uint32_t drawMicroseconds;
+void DrawFor()
+{
+    const uint64_t now = static_cast<uint64_t>(dbl::tickNow) * 1000u + dbl::tickFraction + drawMicroseconds;
+    dbl::tickNow = static_cast<uint32_t>(now / 1000u);
+    dbl::tickFraction = static_cast<uint32_t>(now % 1000u);
+}
+
+TEST_F(Title, PassesBeginAtLeastASixtiethOfASecondApartBySleeping)
+{
+    struct Case {
+        const char* name;
+        int32_t pacing;
+        uint32_t start;    // the tick count when the pass begins
+        uint32_t draw;     // microseconds
+        uint64_t lasts;    // microseconds
+    };
+    const Case cases[] = {
+        {"Instant", 1, 5000, 0, 16667},
+        {"Drawing", 1, 5000, 12345, 16667},
+        {"AcrossTheWrap", 1, 0xFFFFFFFBu, 4000, 16667},
+        // A refresh wait of a 60 Hz display in the swap leaves nothing to sleep.
+        {"SixtyHertzSwap", 1, 5000, 16667, 16667},
+        {"SlowerThanSixty", 1, 5000, 25000, 25000},
+        // A timed demo runs flat out.
+        {"Unpaced", 0, 5000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runMode.framePacing = c.pacing;
+        dbl::calls.clear();
+        dbl::tickNow = c.start;
+        dbl::tickFraction = 0;
+        dbl::tickStep = 0;
+        drawMicroseconds = c.draw;
+        renderBackend.endFrame = DrawFor;
+        TitleScreen();
+        const uint64_t now = static_cast<uint64_t>(dbl::tickNow - c.start) * 1000u + dbl::tickFraction;
+        EXPECT_EQ(now, c.lasts);
+        const std::vector<std::string> sleeps = dbl::CallsStartingWith("SleepUntil ");
+        // A pass that took long enough asks for a moment that has passed: the platform returns at once.
+        EXPECT_EQ(sleeps.size(), c.pacing ? 1u : 0u);
     }
 }
 

@@ -125,6 +125,8 @@ void GameWorld::SetUp()
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
     ClearGameWorld();
+    runMode.framePacing = 1;
+    wakeLateness = WakeLateness{};
     directInput = nullptr;
     keyboardDevice = nullptr;
     mouseDevice = nullptr;

@@ -20,6 +20,7 @@
 namespace {
 
 const int KEY_P = 0x19;
+const int KEY_Q = 0x10;
 const int KEY_W = 0x11;
 const int KEY_A = 0x1E;
 const int KEY_D = 0x20;
@@ -67,7 +68,7 @@ const char* const DEFAULT_LINES =
     "right = 0, pad:dpright, pad:leftstickright\n"
     "title = Escape, pad:back\n"
     "light = F11, pad:north\n"
-    "pause = Pause, pad:start\n"
+    "pause = Pause, P, pad:start\n"
     "quit = F12, pad:start+back\n";
 
 class Controls : public ::testing::Test {
@@ -92,16 +93,17 @@ protected:
     }
 };
 
-TEST_F(Controls, WithTheDefaultsEveryKeyIsItself)
+TEST_F(Controls, WithTheDefaultsEveryKeyIsItselfButP)
 {
+    // P pauses, as the Pause key does; the game reads neither byte.
     for (int code = 1; code < 256; ++code) {
         dbl::HoldKeys({code});
         ASSERT_EQ(PollInput(), 0);
-        EXPECT_EQ(Down(), std::to_string(code));
+        EXPECT_EQ(Down(), std::to_string(code == KEY_P ? DIK_PAUSE : code));
     }
     dbl::HoldKeys({DIK_9, DIK_1, DIK_SPACE, DIK_F12, KEY_P});
     ASSERT_EQ(PollInput(), 0);
-    EXPECT_EQ(Down(), "2 10 25 57 88");
+    EXPECT_EQ(Down(), "2 10 57 88 197");
 }
 
 TEST_F(Controls, APadHeldIsTheGamesKeys)
@@ -182,6 +184,57 @@ TEST_F(Controls, StartAndBackActWhenLetGoAloneAndQuitTogether)
     }
 }
 
+// A held game reads only for its pause input: the pause key as the player holds it, whatever a read hook puts in
+// the snapshots, and the snapshots, the hook and the mouse's motion kept from the game.
+int hookRuns;
+void ReplaceKeys()
+{
+    ++hookRuns;
+    std::memset(keyboardState, 0, sizeof keyboardState);
+    keyboardState[DIK_PAUSE] = INPUT_DOWN;  // as a demo's record may hold it
+}
+
+TEST_F(Controls, APeekSeesOnlyThePauseInput)
+{
+    hookRuns = 0;
+    inputReadHook = ReplaceKeys;
+    dbl::QueueFrame({DIK_9, DIK_F11}, dbl::Mouse(8, 0, 0x80));
+    ASSERT_EQ(PollInput(), 0);
+    EXPECT_EQ(livePauseKey, 0);  // the hook's pause byte is not the player's
+    EXPECT_EQ(Down(), "197");
+    const MouseState before = mouseState;
+
+    // Peeks: P, then start pressed and let go on its own; the mouse moves meanwhile.
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> peeks = {
+        {{KEY_P}, {}}, {{}, {}}, {{}, {PLAT_PAD_START}}, {{}, {}}, {{}, {}}};
+    const std::vector<int> expected = {INPUT_DOWN, 0, 0, INPUT_DOWN, 0};
+    for (size_t i = 0; i < peeks.size(); ++i) {
+        SCOPED_TRACE("peek " + std::to_string(i));
+        dbl::HoldKeys({});
+        for (int key : peeks[i].first)
+            dbl::heldKeys[key] = INPUT_DOWN;
+        dbl::pads = {dbl::Pad(4)};
+        for (int button : peeks[i].second)
+            dbl::pads[0].buttons |= 1u << button;
+        dbl::heldMouse = dbl::Mouse(-16);
+        dbl::calls.clear();
+        ASSERT_EQ(PeekInput(), 0);
+        EXPECT_EQ(livePauseKey, expected[i]);
+        EXPECT_EQ(dbl::calls, (std::vector<std::string>{"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}));
+        EXPECT_EQ(Down(), "197");
+        EXPECT_EQ(std::memcmp(&mouseState, &before, sizeof before), 0);
+    }
+    EXPECT_EQ(hookRuns, 1);
+    inputReadHook = nullptr;
+
+    // A failed peek says so and changes nothing.
+    dbl::keyboardScript.readResults = {PLAT_INPUT_LOST};
+    dbl::keyboardScript.acquireResults = {PLAT_INPUT_FAILED};
+    dbl::HoldKeys({KEY_P});
+    EXPECT_EQ(PeekInput(), 1);
+    EXPECT_EQ(livePauseKey, 0);
+}
+
 TEST_F(Controls, EveryPadActsAtOnceAndEachKeepsItsOwnPresses)
 {
     // Two pads and the keyboard together.
@@ -230,7 +283,8 @@ TEST_F(Controls, BoundKeysBecomeTheirActionsAndNoLongerThemselves)
         {ARROWS_AND_WASD, {DIK_9}, ""},           // the game's own key of a rebound action does nothing
         {ARROWS_AND_WASD, {DIK_1, DIK_0}, ""},
         {ARROWS_AND_WASD, {DIK_SPACE, DIK_F12, DIK_ESCAPE}, "1 57 88"},  // actions not in the file keep theirs
-        {ARROWS_AND_WASD, {KEY_P}, "25"},        // a key bound to nothing stays itself
+        {ARROWS_AND_WASD, {KEY_Q}, "16"},        // a key bound to nothing stays itself
+        {ARROWS_AND_WASD, {KEY_P}, "197"},       // P keeps its default: pause
         {"fire = 9\naccelerate = Space\n", {DIK_9}, "57"},
         {"fire = 9\naccelerate = Space\n", {DIK_SPACE}, "10"},
         {"fire = Space, 9\n", {DIK_9}, "57"},     // 9 fires, and accelerates no more

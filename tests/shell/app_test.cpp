@@ -288,7 +288,9 @@ TEST_F(EntryPoint, FrameLoop)
         bool started = false;
         for (const std::string& line : dbl::calls) {
             started = started || line.rfind("GetWindowShowState", 0) == 0;
-            if (started && line.rfind("GetDeviceState", 0) != 0 && line.rfind("Acquire", 0) != 0)
+            // Input reads and the title pass's pacing sleep are another test's concern.
+            if (started && line.rfind("GetDeviceState", 0) != 0 && line.rfind("Acquire", 0) != 0 &&
+                line.rfind("SleepUntil", 0) != 0)
                 loop.push_back(line);
         }
         // The data files are saved after the loop, each written through before it replaces the old one.

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
+#include "shell/pause.h"
 
 namespace {
 
@@ -147,6 +148,9 @@ struct WindowProcCase {
     bool gameWindowSet;
     long result;
     Lines calls;
+    int windowed = 0;   // the game plays in a window of its own
+    bool minimised = false;
+    int held = 0;       // the game is held for the lost focus afterwards
 };
 
 TEST(WindowProc, ActsOnTheGameWindow)
@@ -177,14 +181,32 @@ TEST(WindowProc, ActsOnTheGameWindow)
          dbl::Message(PLAT_MSG_SIZE, game), true, 0, {"GetPictureViewport", "Viewport 112 0 800 600"}},
         {"anything else goes to the default procedure", dbl::Message(PLAT_MSG_OTHER, game), true, 7,
          {"DefaultWindowProc window other"}},
+        {"windowed, losing activation: held where it is", dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr), true, 0,
+         {}, 1, false, 1},
+        {"windowed, activated while another window loses activation: held",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, foreign), true, 0, {}, 1, false, 1},
+        {"windowed, activated: focus and foreground, the window left as the player left it",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), true, 0,
+         {"SetFocus window", "GetWindowShowState window", "SetForegroundWindow window"}, 1, false, 0},
+        {"windowed, activated when iconified: restored too", dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), true,
+         0, {"SetFocus window", "GetWindowShowState window", "ShowWindow window 9", "SetForegroundWindow window"}, 1,
+         true, 0},
+        {"full screen, losing activation: minimised, not held", dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr),
+         true, 0, {"ShowWindow window 6"}, 0, false, 0},
     };
     for (const WindowProcCase& c : cases) {
         SCOPED_TRACE(c.name);
         gameWindow = c.gameWindowSet ? game : nullptr;
+        SetWindowedDisplay(c.windowed);
+        dbl::shell.minimised = c.minimised;
+        ResetPause();
         dbl::calls.clear();
         EXPECT_EQ(WindowProc(c.message.window, &c.message), c.result);
         EXPECT_EQ(dbl::calls, c.calls);
+        EXPECT_EQ(GamePaused(), c.held);
     }
+    SetWindowedDisplay(0);
+    dbl::shell.minimised = false;
     gameWindow = game;
     dbl::shell.messages.clear();
     PlatMessage destroy = dbl::Message(PLAT_MSG_DESTROY, game);

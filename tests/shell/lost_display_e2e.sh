@@ -2,14 +2,11 @@
 # Losing the X display ends the game as F12 would: the data files are saved, and the game ends with exit code 1 and
 # one line on stderr within a second. The real executable, on an X server of its own that the test then ends: once
 # in a game (the buffer swap finds the connection gone), once on a minimised game's title (the event pump finds it).
-# Usage: lost_display_e2e.sh <executable> <folder holding the data set>
+# Usage: lost_display_e2e.sh <program> <folder holding the data set>
 set -u
-GAME=$(realpath "$1")
-E2E_DATA=$(realpath "$2")
 source "$(dirname "$0")/../support/e2e.sh"
-export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-mkdir -m 0700 "$E2E_WORK/runtime"
-export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+e2e_setup "$1" "$2" nodisplay
+e2e_skip_on_wine "a lost display: Windows has no display connection to lose; Wine's own X connection ends it"
 
 # lose_display NAME ACTION: a game on a display of its own, the action done in it, then the display ended.
 lose_display() {
@@ -20,7 +17,7 @@ lose_display() {
     printf '\x66\x66\x66\x3f' >"$dir/settings.dat"   # 0.9, no fade setting: saved, the file holds 8 bytes
     e2e_display
     local server=$E2E_XVFB
-    e2e_start sh -c 'cd "$1" && exec "$2"' - "$dir" "$GAME" 2>"$dir.err"
+    e2e_game "$dir"
     local game=$E2E_PID
     if ! wait_window; then
         check "$name: the window appeared" false

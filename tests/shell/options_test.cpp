@@ -34,6 +34,34 @@ const char* const USAGE =
     "Keys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
     "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n";
 
+// The help: the usage, then the controls.
+const std::string HELP = std::string(USAGE) +
+    "\n"
+    "Title screen:\n"
+    "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
+    "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
+    "                                   3000-point bonus when its second zone begins)\n"
+    "  F12                              quit\n"
+    "The device you start with, keyboard or mouse, steers the game.\n"
+    "\n"
+    "In the game:                              keyboard game    mouse game\n"
+    "  accelerate                              9                left button\n"
+    "  fire                                    Space            right button\n"
+    "  steer                                   0 right, 1 left  move the mouse\n"
+    "  back to the title screen                Escape           Escape\n"
+    "  change the light and the fade distance  F11              F11\n"
+    "  pause, and resume                       P or Pause       P or Pause\n"
+    "  quit                                    F12              F12\n"
+    "\n"
+    "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
+    "  A / cross, right trigger past half way  9\n"
+    "  X / square, B / circle                  Space\n"
+    "  d-pad, or the left stick past half way  1 and 0\n"
+    "  back / select (pressed and let go)      Escape\n"
+    "  Y / triangle                            F11\n"
+    "  start (pressed and let go)              Pause\n"
+    "  start and back held together            F12\n";
+
 std::string ReadBack(FILE* file)
 {
     std::string text;
@@ -60,8 +88,8 @@ TEST(Options, EveryOptionAndABadLine)
     const std::string version = std::string("vollenbrak3d ") + VB_VERSION + "\n";
     const OptionCase cases[] = {
         {{}, OPTIONS_RUN, -1, 0, nullptr, "", ""},
-        {{"-h"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
-        {{"--help"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-h"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
+        {{"--help"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
         {{"-v"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
         {{"--version"}, OPTIONS_VERSION, 0, 0, nullptr, version, ""},
         {{"-w"}, OPTIONS_RUN, -1, 1, nullptr, "", ""},
@@ -73,7 +101,7 @@ TEST(Options, EveryOptionAndABadLine)
         {{"--data", "/srv/data"}, OPTIONS_RUN, -1, 0, "/srv/data", "", ""},
         {{"--data=my data", "-w"}, OPTIONS_RUN, -1, 1, "my data", "", ""},
         {{"--data", "a", "--data", "b"}, OPTIONS_RUN, -1, 0, "b", "", ""},
-        {{"-w", "-h", "-x"}, OPTIONS_HELP, 0, 0, nullptr, USAGE, ""},
+        {{"-w", "-h", "-x"}, OPTIONS_HELP, 0, 0, nullptr, HELP, ""},
         {{"-x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-x", "-h"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-wf"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -wf\n") + USAGE},

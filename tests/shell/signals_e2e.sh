@@ -2,15 +2,12 @@
 # A hang-up, a termination request and an interrupt each end a running game as F12 does: the data files saved, exit
 # code 0, nothing on stderr. A game started to ignore hang-ups (nohup) goes on. The real executable on an X server
 # of its own.
-# Usage: signals_e2e.sh <executable> <folder holding the data set>
+# Usage: signals_e2e.sh <program> <folder holding the data set>
 set -u
-GAME=$(realpath "$1")
-E2E_DATA=$(realpath "$2")
 source "$(dirname "$0")/../support/e2e.sh"
+e2e_setup "$1" "$2" nodisplay
+e2e_skip_on_wine "signals: Wine ends a Windows program on a signal without asking it"
 e2e_display
-export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-mkdir -m 0700 "$E2E_WORK/runtime"
-export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 
 # start_game NAME [ignore]: a game in a fresh folder, in play (key 9 starts it); its process id in GAME_PID. A
 # background command of a script starts with interrupts ignored: the game gets them back as a terminal's would.
@@ -44,7 +41,7 @@ sleep 0.5  # a few frames: a hang-up that were acted on would have closed the wi
 check "nohup: the game goes on" kill -0 "$GAME_PID"
 kill -s TERM "$GAME_PID"
 wait_exit "$GAME_PID" 5
-check "nohup: SIGTERM still ends it, saved (exit code $E2E_CODE)" [ "$E2E_CODE" = 0 ] && \
-    [ "$(hex "$E2E_WORK/nohup/settings.dat")" = 6666663f0000a041 ]
+check "nohup: SIGTERM still ends it, saved (exit code $E2E_CODE)" \
+    [ "$E2E_CODE $(hex "$E2E_WORK/nohup/settings.dat")" = "0 6666663f0000a041" ]
 
 e2e_result

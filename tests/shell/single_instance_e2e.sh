@@ -1,24 +1,22 @@
 #!/bin/bash
-# One game per user and display. A second start by the same user brings the running game forward and ends with its
-# line; floods of requests to come forward neither pile up nor hold F12 back; requests of other users are never
-# heard. The real executable on an X server of its own, with a window manager to minimise and restore it.
-# Usage: single_instance_e2e.sh <executable> <folder holding the data set> <flood_requests program>
+# One game per user and display. A minimised game stands still and reads no keys; a second start by the same user
+# brings it forward and ends with its line; floods of requests to come forward neither pile up nor hold F12 back;
+# requests of other users are never heard. The real program on an X server of its own, with a window manager to
+# minimise and restore it.
+# Usage: single_instance_e2e.sh <program> <folder holding the data set> [flood_requests program]
 set -u
-GAME=$(realpath "$1")
-E2E_DATA=$(realpath "$2")
-FLOOD=$(realpath "$3")
 source "$(dirname "$0")/../support/e2e.sh"
 if ! command -v openbox >/dev/null; then
-    echo "skipped: openbox is not installed, and without a window manager nothing can be minimised or restored"
-    exit 0
+    e2e_skip "openbox is not installed, and without a window manager nothing can be minimised or restored"
 fi
-# The request sender is copied where another user may run it: the build folder may be closed to others.
-cp "$FLOOD" "$E2E_WORK/flood_requests" && chmod 0755 "$E2E_WORK/flood_requests" && chmod o+x "$E2E_WORK"
-FLOOD=$E2E_WORK/flood_requests
-e2e_display
-export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-e2e_start openbox >/dev/null 2>&1
+e2e_setup "$1" "$2"
 OTHER=65534
+# The request sender is copied where another user may run it: the build folder may be closed to others.
+if [ -n "${3:-}" ]; then
+    FLOOD=$E2E_WORK/flood_requests
+    cp "$3" "$FLOOD" && chmod 0755 "$FLOOD" && chmod o+x "$E2E_WORK"
+fi
+e2e_start openbox >/dev/null 2>&1
 # How much longer than without a flood F12 may take to end the game: requests that piled up in the queue would hold
 # it back for seconds; the time also varies with the machine's load. That at most one request waits in the queue is
 # checked exactly in the SDL layer's own test.
@@ -28,8 +26,6 @@ SLACK=3000
 runtime_folder() {
     mkdir -p "$1" && chmod 0700 "$1" && chown "$2" "$1"
 }
-runtime_folder "$E2E_WORK/runtime" "$(id -u)"
-export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 
 # as USER CMD...: becomes a command run as a user (this script's own user runs it as it is).
 as() {
@@ -48,9 +44,9 @@ start_game() {
     local dir="$E2E_WORK/$1"
     e2e_data_copy "$dir"
     # A copy of the program in the folder: another user may not reach the build folder.
-    cp "$GAME" "$dir/vollenbrak3d"
+    cp "$GAME" "$dir/"
     chown -R "$2" "$dir"
-    e2e_start as "$2" sh -c 'cd "$1" && exec ./vollenbrak3d' - "$dir" 2>"$dir.err"
+    e2e_start as "$2" sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "${E2E_LAUNCHER[@]}" "./$GAME_FILE" 2>"$dir.err"
     GAME_PID=$E2E_PID
     wait_window && WINDOW=$(game_window | head -n 1)
 }
@@ -59,14 +55,19 @@ second_start() {  # second_start NAME USER: a second start; checks its end and i
     local dir="$E2E_WORK/$1"
     e2e_data_copy "$dir"
     # A copy of the program in the folder: another user may not reach the build folder.
-    cp "$GAME" "$dir/vollenbrak3d"
+    cp "$GAME" "$dir/"
     chown -R "$2" "$dir"
-    e2e_start as "$2" sh -c 'cd "$1" && exec ./vollenbrak3d' - "$dir" 2>"$dir.err"
+    e2e_start as "$2" sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "${E2E_LAUNCHER[@]}" "./$GAME_FILE" 2>"$dir.err"
     wait_exit "$E2E_PID" 10
     check "$1: the second start ends with 1 (was $E2E_CODE)" [ "$E2E_CODE" = 1 ]
-    check "$1: its one line" [ "$(cat "$dir.err")" = "vollenbrak3d: already running: brought the running game forward" ]
+    check "$1: its one line" [ "$(said "$dir.err")" = "vollenbrak3d: already running: brought the running game forward" ]
     check "$1: it wrote no data file" [ ! -e "$dir/highscore.dat" ]
 }
+
+# Bytes a process has written so far, to files, pipes and sockets.
+written() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
+wrote_no_more_than() { [ "$(written "$1")" = "$2" ]; }
+writes_nothing_for() { holds_for "$1" wrote_no_more_than "$2" "$(written "$2")"; }
 
 state_is() { xprop -id "$WINDOW" WM_STATE | grep -q "$1"; }
 
@@ -90,7 +91,7 @@ f12() {
     check "$1: the data saved" [ -s "$E2E_WORK/$1/settings.dat" ]
 }
 
-# flood NAME USER SECONDS: requests to come forward from a user, in the background, to the socket in FOLDER.
+# flood NAME USER SECONDS FOLDER: requests to come forward from a user, in the background, to the socket in FOLDER.
 flood() {
     e2e_start as "$2" "$FLOOD" "$(ls "$4"/*.sock)" "$3" >"$E2E_WORK/$1.flood"
     FLOOD_PID=$E2E_PID
@@ -103,13 +104,27 @@ f12 calm
 calm=$F12_MS
 echo "F12 to the end: $calm ms"
 
-echo "== a second start by the same user brings the game forward"
-check "the ended game left its socket behind" [ -S "$(ls "$XDG_RUNTIME_DIR"/*.sock)" ]
+echo "== minimised, the game stands still; a second start by the same user brings it forward"
+skipped_on_wine "the claim left behind: the Windows program's claim ends with its process" ||
+    check "the ended game left its socket behind" [ -S "$(ls "$XDG_RUNTIME_DIR"/*.sock)" ]
 start_game first "$(id -u)" || check "first: the window appeared, the claim left behind taken over" false
+check "first: the title screen draws" frames_drawn 10
 minimise first
+# The game takes the news at its next pass and stops drawing: its frames are writes to the X server, so it stands
+# still once it has written nothing for 0.3 s.
+skipped_on_wine "first: standing still, seen as no writes: a Windows program's waits are writes to the wineserver" ||
+    check "first: the minimised game stands still" wait_until 10 writes_nothing_for 0.3 "$GAME_PID"
+# F12 is held for a few frames; the minimised game must not read it while it stands still.
+hold F12 0.3
+check "first: F12 is not read while minimised" holds_for 0.5 kill -0 "$GAME_PID"
 second_start second "$(id -u)"
 check "first: back in front" wait_until 5 state_is Normal
 f12 first
+
+if skipped_on_wine "floods of requests: they are sent to the Linux program's socket"; then
+    e2e_result
+    exit
+fi
 
 echo "== a flood of requests by the same user: one waits at a time, F12 is not held back"
 start_game flooded "$(id -u)" || check "flooded: the window appeared" false

@@ -1,15 +1,15 @@
 #!/bin/bash
 # The game's sound in play: the executable under X with OpenAL's wave back end recording the mix to a file.
 # Silent on the title screen, the engine note and the zone sound once a game starts, silent again after Escape.
-# Usage: game_sound_e2e.sh <executable> <folder holding the data set>
+# Usage: game_sound_e2e.sh <program> <folder holding the data set>
 set -u
-game=$1
-E2E_DATA=$2
 source "$(dirname "$0")/../support/e2e.sh"
+e2e_setup "$1" "$2" nodisplay
+e2e_skip_on_wine "the mix is recorded by OpenAL's wave back end, which the Windows program does not use"
 e2e_display
-export SDL_VIDEODRIVER=x11
 
-e2e_data_copy "$E2E_WORK"
+dir=$E2E_WORK/game
+e2e_data_copy "$dir"
 mix="$E2E_WORK/mix.wav"
 printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$mix" >"$E2E_WORK/openal.conf"
 
@@ -28,25 +28,24 @@ recorded() {  # seconds recorded so far
 }
 recorded_past() { above "$(recorded)" "$1"; }
 
-cd "$E2E_WORK" || exit 1
-e2e_start env ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_WORK/openal.conf" "$game"
+ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_WORK/openal.conf" e2e_game "$dir"
 pid=$E2E_PID
-wait_window || fail "no window appeared"
+check "the window appeared" wait_window
 # The title screen, heard for its first 0.7 s.
-wait_until 20 recorded_past 0.8 || fail "nothing was recorded"
+check "the title screen recorded" wait_until 20 recorded_past 0.8
 # Key 9 starts the easy game, steered by the keyboard; it is held until the game shows.
-hold_until 9 10 title_gone || fail "the game did not start"
+check "key 9 starts the game" hold_until 9 10 title_gone
 game_began=$(recorded)
 # The game, heard for a second from 0.3 s in.
 wait_until 20 recorded_past "$(awk -v t="$game_began" 'BEGIN { print t + 1.4 }')"
 # Escape, held until the title screen is back: the engine note stops.
-hold_until Escape 10 title_shows || fail "Escape did not return to the title"
+check "Escape returns to the title" hold_until Escape 10 title_shows
 title_again=$(recorded)
 # The title again, heard for 1.2 s from 0.3 s in.
 wait_until 20 recorded_past "$(awk -v t="$title_again" 'BEGIN { print t + 1.6 }')"
-hold_until F12 10 e2e_ended "$pid" || fail "the game did not end"
+check "F12 ends the game" hold_until F12 10 e2e_ended "$pid"
 wait_exit "$pid" 5
-[ "$E2E_CODE" = 0 ] || fail "exit code $E2E_CODE, expected 0"
+check "exit code 0 (was $E2E_CODE)" [ "$E2E_CODE" = 0 ]
 
 # RMS amplitude of a stretch of the recording (seconds from its start).
 rms() { sox "$mix" -n trim "$1" "$2" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
@@ -58,9 +57,9 @@ if above "$length" "$(plus "$title_again" 1.5)"; then
     playing=$(rms "$(plus "$game_began" 0.3)" 1.0)
     after=$(rms "$(plus "$title_again" 0.3)" 1.2)
     echo "RMS: title screen $title, in the game $playing, after Escape $after"
-    below "$title" 0.001 || fail "sound on the title screen ($title)"
-    above "$playing" 0.02 || fail "no engine note in the game ($playing)"
-    below "$after" 0.001 || fail "sound after the game was left ($after)"
+    check "silence on the title screen ($title)" below "$title" 0.001
+    check "the engine note in the game ($playing)" above "$playing" 0.02
+    check "silence after the game was left ($after)" below "$after" 0.001
 else
     fail "the recording is ${length} s long, expected more than $(plus "$title_again" 1.5) s"
 fi

@@ -1,13 +1,19 @@
-# Shared by the end-to-end scripts (source it): a private X display, waits that poll with a deadline, key holds,
-# screen pictures through vbpicture, and the count of failed checks. Everything started here ends with the script.
+# Shared by the end-to-end scripts (source it): how the game is started (the Linux program, or the Windows program
+# through Wine), a private X display, waits that poll with a deadline, key holds, screen pictures through vbpicture,
+# and the count of failed checks. Everything started here ends with the script.
+#
+# VB_LAUNCHER names the command that starts the program: empty for the Linux program, "wine" for the Windows one
+# (the default for a .exe). Under Wine each script plays in a Wine session of its own, on its own display: a copy of
+# the registry of the prepared prefix in WINEPREFIX (scripts/test-windows makes it), sharing its drive C.
 
 E2E_WORK=$(mktemp -d /tmp/vbe2e.XXXXXX)
 E2E_PIDS=()      # background processes to end on exit, oldest first
 E2E_FAILURES=0
-VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/support/vbpicture}
+VB_PICTURE=${VB_PICTURE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build-test/tests/support/vbpicture}
 
 e2e_cleanup() {
     local i
+    [ -n "${E2E_WINE_SESSION:-}" ] && WINEPREFIX=$E2E_WINE_SESSION wineserver -k 2>/dev/null
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         e2e_end "${E2E_PIDS[i]}"
     done
@@ -54,7 +60,112 @@ e2e_display() {
     fi
     export DISPLAY=":$(cat "$number")"
     unset XAUTHORITY
+    if on_wine; then
+        e2e_wine_session
+    fi
+    return 0
 }
+
+# e2e_setup PROGRAM DATA [WxHxD | nodisplay]: the set-up of a script that plays the game: the program in GAME and
+# the data set's folder in E2E_DATA (both absolute), a display of the script's own unless told otherwise, no sound
+# device, and a private folder for the single-instance claim.
+e2e_setup() {
+    GAME=$(realpath "$1")
+    E2E_DATA=$(realpath "$2")
+    GAME_FILE=$(basename "$GAME")
+    if [ -n "${VB_LAUNCHER+set}" ]; then
+        read -r -a E2E_LAUNCHER <<<"$VB_LAUNCHER"
+    elif [[ $GAME == *.exe ]]; then
+        E2E_LAUNCHER=(wine)
+    fi
+    GAME_COMMAND=("${E2E_LAUNCHER[@]}" "$GAME")
+    export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+    mkdir -m 0700 "$E2E_WORK/runtime"
+    export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+    [ "${3:-}" = nodisplay ] || e2e_display "${3:-}"
+}
+E2E_LAUNCHER=()
+
+# True when the game runs under Wine.
+on_wine() { [ "${E2E_LAUNCHER[0]:-}" = wine ]; }
+
+# skipped_on_wine WHAT: under Wine, says that WHAT is skipped and why (the rest of the words) and succeeds.
+skipped_on_wine() {
+    on_wine || return 1
+    echo "skipped under Wine: $*"
+}
+
+# e2e_skip REASON: ends the script as skipped (the exit code ctest is told means so), saying why.
+E2E_SKIPPED=77
+e2e_skip() {
+    echo "skipped: $*"
+    exit $E2E_SKIPPED
+}
+e2e_skip_on_wine() { on_wine && e2e_skip "under Wine: $*"; }
+
+# A Wine session of this script's own, bound to its display: Wine's desktop belongs to the display its session
+# began on, and one game per session may run, so that scripts running side by side each need their own. The
+# session's prefix holds a copy of the prepared prefix's registry; drive C is shared. Its first program starts the
+# session's services, which takes a while: it is started here, before anything is timed.
+e2e_wine_session() {
+    local base=${WINEPREFIX:-$HOME/.wine}
+    [ -f "$base/system.reg" ] || {
+        echo "no prepared Wine prefix in $base (scripts/test-windows makes one)" >&2
+        exit 1
+    }
+    E2E_WINE_SESSION=$E2E_WORK/wine
+    mkdir -p "$E2E_WINE_SESSION" "$E2E_WORK/config/alsa"
+    cp -a "$base"/*.reg "$base"/.update-timestamp "$base"/dosdevices "$E2E_WINE_SESSION"/
+    ln -s "$(realpath "$base/drive_c")" "$E2E_WINE_SESSION/drive_c"
+    export WINEPREFIX=$E2E_WINE_SESSION WINEDEBUG=${WINEDEBUG:--all} XDG_CONFIG_HOME=$E2E_WORK/config
+    # Without a sound card, ALSA's null device lets DirectSound open and play into nothing.
+    echo 'pcm.!default { type null }' >"$XDG_CONFIG_HOME/alsa/asoundrc"
+    wineserver -p
+    timeout 120 wine cmd /c exit >/dev/null 2>&1
+}
+
+# e2e_in FOLDER CMD...: runs a command in a folder (for e2e_start).
+e2e_in() {
+    cd "$1" || exit 1
+    shift
+    exec "$@"
+}
+
+# e2e_game FOLDER [OPTION...]: the game started in a folder, in the background; its process id in E2E_PID, its
+# standard output in FOLDER.out and its standard error in FOLDER.err.
+e2e_game() {
+    local dir=$1
+    shift
+    e2e_start e2e_in "$dir" "${GAME_COMMAND[@]}" "$@" >"$dir.out" 2>"$dir.err"
+}
+
+# e2e_game_copy FOLDER [OPTION...]: the same with a copy of the program in the folder, started there: its own folder
+# holds no other data set.
+e2e_game_copy() {
+    local dir=$1
+    shift
+    cp "$GAME" "$dir/" || exit 1
+    e2e_start e2e_in "$dir" "${E2E_LAUNCHER[@]}" "./$GAME_FILE" "$@" >"$dir.out" 2>"$dir.err"
+}
+
+# e2e_run FOLDER [OPTION...]: the same, waited for (at most 120 s); its exit code in E2E_CODE.
+e2e_run() {
+    e2e_game "$@"
+    wait_exit "$E2E_PID" 120
+}
+
+# program_path PATH: an absolute path as the program names it: under Wine, on the drive Z: that holds the root.
+program_path() {
+    if on_wine; then
+        local path=${1//\//\\}
+        echo "Z:$path"
+    else
+        echo "$1"
+    fi
+}
+
+# said FILE: what the game wrote to a file of its output, with Windows' line ends made Unix ones.
+said() { tr -d '\r' <"$1"; }
 
 # Microseconds since the epoch.
 e2e_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
@@ -104,6 +215,7 @@ e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 # The game's window, mapped.
 game_window() { xdotool search --onlyvisible --name '^Vollenbrak 3d$'; }
 wait_window() { wait_until "${1:-20}" game_window; }
+no_window() { ! xdotool search --name '^Vollenbrak 3d$' >/dev/null 2>&1; }
 
 # hold KEY SECONDS: a key held down for a few frames (the game reads the keyboard once a frame).
 hold() {
@@ -150,6 +262,9 @@ HIGH_SCORE_LINE=640x40+0+440
 title_white() { shot "${1:-screen}" count - $HIGH_SCORE_LINE 'r>0.9 && g>0.9 && b>0.9'; }
 title_shows() { at_least "$(title_white "${1:-}")" 200; }
 title_gone() { at_most "$(title_white "${1:-}")" 0; }
+
+# Something is drawn on the screen.
+title_lit() { above "$(shot screen mean - all)" 0.001; }
 
 # changed_from NAME NEW: takes the picture NEW; true when it differs from the picture NAME.
 changed_from() { at_least "$(shot "$2" changed "$(picture "$1")" - all)" 1; }

@@ -1,5 +1,5 @@
-// Writes the committed demos: scripted riders play from fixed seeds through the real screen routines and the real
-// data set, and each pass's input is recorded as the game records a demo.
+// Writes the committed demos: scripted riders play from fixed seeds, best scores and light settings through the real
+// screen routines and the real data set, and each pass's input is recorded as the game records a demo.
 //   make_demo <folder to write the demos into>   the demos of demos/, printing each one's end state
 //   make_demo --replay <demo file>                the replay test's two games (tests/game/replay.demo)
 #include <unistd.h>
@@ -23,6 +23,7 @@ namespace {
 struct Script {
     const char* file;
     uint32_t seed;
+    RunStart start;
     bool (*play)(Session& session, std::vector<InputFrame>* frames);
 };
 
@@ -102,18 +103,22 @@ bool ReplayGames(Session& session, std::vector<InputFrame>* frames)
     return ok;
 }
 
-const Script replay = {"replay.demo", 12, ReplayGames};
+const Script replay = {"replay.demo", 12, DEFAULT_START, ReplayGames};
 
 const Script scripts[] = {
-    {"easy-two-zones.demo", 1101, EasyTwoZones},
-    {"zone10.demo", 2202, HardCrash},
-    {"mouse.demo", 3303, MouseGame},
+    {"easy-two-zones.demo", 1101, DEFAULT_START, EasyTwoZones},
+    {"zone10.demo", 2202, DEFAULT_START, HardCrash},
+    // A player's best score and one step of F11: the start a demo carries, whatever the playing machine holds.
+    {"mouse.demo", 3303, {250, 0.2f, 30.0f}, MouseGame},
 };
 
 // Plays the script, then plays its passes again recorded as the game records a demo, into path. Returns the line
 // that the recording ends with, or an empty string after saying what failed.
 std::string Record(const Script& script, const std::string& path, const char* here)
 {
+    // Each session starts from the script's best score and light instead of its (empty) folder's files.
+    runMode.startFromFiles = 0;
+    runMode.start = script.start;
     std::vector<InputFrame> frames;
     {
         Session session(script.seed);

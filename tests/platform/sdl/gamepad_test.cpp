@@ -10,6 +10,7 @@
 #include "input/controls.h"
 #include "input/input.h"
 #include "platform/system.h"
+#include "tests/platform/sdl/virtual_pad.h"
 
 namespace {
 
@@ -27,18 +28,8 @@ class VirtualPad {
 public:
     VirtualPad()
     {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
+        joystick_ = AttachVirtualPad();
         EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-        Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-        Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
     }
     ~VirtualPad() { Unplug(); }
     VirtualPad(const VirtualPad&) = delete;

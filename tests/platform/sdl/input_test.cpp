@@ -79,14 +79,15 @@ TEST_F(SdlInput, EachKeyHeldDownShowsAtItsCodeAloneAndGoesWhenLetGo)
 {
     struct Key {
         // X key name for xdotool; a number is an X key code, for keys that xdotool would press with a modifier
-        // (it adds the left key of a modifier pressed on its own, and types "<" as Shift and comma).
+        // (it adds the left key of a modifier pressed on its own, and types "<" as Shift and comma). P (0x19) shows
+        // as the pause key it is bound to.
         const char* name;
         int code;
     };
     const Key keys[] = {
         {"Escape", DIK_ESCAPE}, {"1", DIK_1}, {"9", DIK_9}, {"0", DIK_0}, {"space", DIK_SPACE}, {"F11", DIK_F11},
         {"F12", DIK_F12}, {"2", 0x03}, {"minus", 0x0C}, {"equal", 0x0D}, {"BackSpace", 0x0E}, {"Tab", 0x0F},
-        {"q", 0x10}, {"p", 0x19}, {"bracketleft", 0x1A}, {"bracketright", 0x1B}, {"Return", 0x1C},
+        {"q", 0x10}, {"p", DIK_PAUSE}, {"bracketleft", 0x1A}, {"bracketright", 0x1B}, {"Return", 0x1C},
         {"Control_L", 0x1D}, {"a", 0x1E}, {"l", 0x26}, {"semicolon", 0x27}, {"apostrophe", 0x28}, {"grave", 0x29},
         {"Shift_L", 0x2A}, {"backslash", 0x2B}, {"z", 0x2C}, {"m", 0x32}, {"comma", 0x33}, {"period", 0x34},
         {"slash", 0x35}, {"62", 0x36}, {"KP_Multiply", 0x37}, {"Alt_L", 0x38}, {"F1", 0x3B}, {"F10", 0x44},

@@ -1,19 +1,17 @@
 #!/bin/bash
-# The real game under X, driven by real key presses and mouse clicks: the title screen, an easy game started with
-# key 9, Escape back to the title, a game started and steered with the mouse, and F12 to quit with the data files
-# written. Usage: e2e_game.sh <run folder> [folder to keep the screenshots in]
+# The real game on an X display of its own, driven by real key presses and mouse clicks: the title screen, an easy
+# game started with key 9, Escape back to the title, a game started and steered with the mouse, and F12 to quit with
+# the data files written.
+# Usage: screens_and_controls_e2e.sh <program> <run folder> [folder to keep the screenshots in]
 set -u
-RUN_DIR=$1
 source "$(dirname "$0")/../support/e2e.sh"
-E2E_KEEP=${2:-}
-e2e_display
+e2e_setup "$1" "$2"
+E2E_KEEP=${3:-}
 
-# The game plays in a copy of the run folder, without any best score or settings of its own.
-mkdir "$E2E_WORK/run"
-cp "$RUN_DIR"/vollenbrak3d "$RUN_DIR"/*.wfm "$RUN_DIR"/*.wav "$E2E_WORK/run/" || exit 1
-cd "$E2E_WORK/run" || exit 1
-export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-e2e_start ./vollenbrak3d
+# The game plays in a copy of the data set, without any best score or settings of its own.
+dir=$E2E_WORK/run
+e2e_data_copy "$dir"
+e2e_game "$dir"
 GAME_PID=$E2E_PID
 
 # Tests on a pixel's r, g and b (0..1).
@@ -30,13 +28,13 @@ count() { ask count "$(picture "$1")" "$2" "$3"; }
 OBSERVED_SPAN=0.3
 let_run() { sleep "$OBSERVED_SPAN"; }
 
-wait_window || fail "no window appeared"
+check "the window appeared" wait_window
 
 # The title: five lines, the heading at the top, the best score in white at the bottom.
 wait_until 10 title_shows title
 read -r -d '' prompts score heading < <(ask count "$(picture title)" 640x40+0+220 "$lit" \
     count "$(picture title)" $HIGH_SCORE_LINE "$white" count "$(picture title)" 640x200+0+0 "$lit")
-# The lines pulse in depth and can touch: within two seconds one picture at least shows four separate bands (the two
+# The lines pulse in depth and can touch: within five seconds one picture at least shows four separate bands (the two
 # prompts always touch).
 most=0
 separate_bands() {
@@ -45,7 +43,7 @@ separate_bands() {
     [ "$n" -gt "$most" ] && most=$n
     [ "$n" -ge 4 ]
 }
-wait_until 2 separate_bands
+wait_until 5 separate_bands
 check "the title shows its lines in separate bands ($most in one picture)" at_least "$most" 4
 check "the prompts stand in the middle" at_least "$prompts" 100
 check "the high score line is white at the bottom" at_least "$score" 200
@@ -106,7 +104,7 @@ at_rest() {
     cp "$(picture coast_next)" "$(picture coast)"
     at_most "$moved" 100
 }
-wait_until 15 at_rest || fail "the bike did not come to rest"
+check "the bike comes to rest" wait_until 15 at_rest
 # Eight pictures without input, then eight with a turn of 256 pixels (an eighth of a circle) before each: the
 # changes between successive pictures are summed over the whole circle, so that a sparse view does not decide.
 shot still0
@@ -150,9 +148,9 @@ check "button 0 accelerates: the score grows" at_least "$(ask changed "$(picture
 hold_until F12 10 e2e_ended "$GAME_PID"
 wait_exit "$GAME_PID" 5
 check "F12 ends the game with exit code 0 (got $E2E_CODE)" [ "$E2E_CODE" = 0 ]
-check "highscore.dat holds 4 bytes" [ "$(stat -c %s highscore.dat 2>/dev/null)" = 4 ]
-check "settings.dat holds 8 bytes" [ "$(stat -c %s settings.dat 2>/dev/null)" = 8 ]
-settings=$(od -An -tx4 settings.dat 2>/dev/null | tr -s ' ')
+check "highscore.dat holds 4 bytes" [ "$(stat -c %s "$dir/highscore.dat" 2>/dev/null)" = 4 ]
+check "settings.dat holds 8 bytes" [ "$(stat -c %s "$dir/settings.dat" 2>/dev/null)" = 8 ]
+settings=$(od -An -tx4 "$dir/settings.dat" 2>/dev/null | tr -s ' ')
 check "settings.dat holds the light stepped three times by F11: 0.4 and 50 ($settings)" [ "$settings" = " 3ecccccd 42480000" ]
 
 e2e_result
