@@ -1,5 +1,6 @@
-// Plays the recorded input file from the replay seed and compares the world-state dump, frame for frame, with the
-// expected dump. VB_UPDATE_REPLAY=1 rewrites the expected dump instead (look at the difference before committing it).
+// Plays the recorded demo (make_demo --replay writes it) from its seed and compares the world-state dump, frame for
+// frame, with the expected dump. VB_UPDATE_REPLAY=1 rewrites the expected dump instead (look at the difference before
+// committing it).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,13 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "game/frame.h"
 #include "session.h"
+#include "shell/demo_format.h"
 
 namespace {
 
-const std::string INPUT_FILE = std::string(VB_REPLAY_DIR) + "/replay_input.txt";
+const std::string DEMO_FILE = std::string(VB_REPLAY_DIR) + "/replay.demo";
 const std::string EXPECTED_FILE = std::string(VB_REPLAY_DIR) + "/replay_expected.txt";
 const int DUMP_EVERY = 50;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -28,19 +39,25 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST(Replay, RecordedGamesPlayBackFrameForFrame)
 {
-    std::vector<InputFrame> frames;
-    ASSERT_TRUE(ReadInputFile(INPUT_FILE, &frames)) << INPUT_FILE;
+    DemoRecording recorded;
+    std::string error;
+    ASSERT_EQ(ParseDemo(ReadText(DEMO_FILE), &recorded, &error), 0) << DEMO_FILE << ": " << error;
+    const std::vector<InputFrame> frames = DemoFrames(recorded);
     ASSERT_GT(frames.size(), 2000u);
 
+    // The games start from the best score and the light the demo carries, as a playback does.
+    runMode.startFromFiles = 0;
+    runMode.start = recorded.start;
     std::string dump;
     SessionEvents events;
     {
-        Session session(REPLAY_SEED);
+        Session session(recorded.seed);
         session.DumpEvery(DUMP_EVERY);
         for (const InputFrame& f : frames) session.Frame(f);
         dump = session.dump();
         events = session.events();
     }
+    runMode = ORDINARY_RUN;
 
     // The recording goes through every kind of event: two games, both enemies shot, zone changes (one paying the
     // hard game's bonus), crashes to the end of the first game, and Escape out of the second.
@@ -62,11 +79,8 @@ TEST(Replay, RecordedGamesPlayBackFrameForFrame)
         GTEST_SKIP() << "rewrote " << EXPECTED_FILE;
     }
 
-    std::ifstream in(EXPECTED_FILE);
-    ASSERT_TRUE(static_cast<bool>(in)) << EXPECTED_FILE << " is missing: run with VB_UPDATE_REPLAY=1";
-    std::stringstream expectedText;
-    expectedText << in.rdbuf();
-    const std::vector<std::string> expected = Lines(expectedText.str());
+    ASSERT_TRUE(std::ifstream(EXPECTED_FILE).good()) << EXPECTED_FILE << " is missing: run with VB_UPDATE_REPLAY=1";
+    const std::vector<std::string> expected = Lines(ReadText(EXPECTED_FILE));
     const std::vector<std::string> actual = Lines(dump);
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
         ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1 << " of " << EXPECTED_FILE;

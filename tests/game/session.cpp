@@ -1,4 +1,4 @@
-// Whole game sessions in-process over the double, recorded input files and the world-state dump.
+// Whole game sessions in-process over the double, demos as input frames and the world-state dump.
 #include "session.h"
 
 
@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "tests/support/temp_folder.h"
@@ -82,44 +81,18 @@ const char* ScreenName(void (*routine)())
     return "none";
 }
 
-bool WriteInputFile(const std::string& path, const std::vector<InputFrame>& frames)
+std::vector<InputFrame> DemoFrames(const DemoRecording& demo)
 {
-    std::ofstream out(path);
-    if (!out) return false;
-    out << "# frames keys lX buttons: one line per run of equal input frames\n";
-    for (size_t i = 0; i < frames.size();) {
-        size_t run = 1;
-        while (i + run < frames.size() && frames[i + run] == frames[i]) ++run;
-        const InputFrame& f = frames[i];
-        std::string keys;
-        for (int key : f.keys) keys += Format("%s%02x", keys.empty() ? "" : ",", key);
-        out << run << ' ' << (keys.empty() ? "-" : keys) << ' ' << f.lX << ' ' << Format("%x", f.buttons) << '\n';
-        i += run;
-    }
-    return static_cast<bool>(out);
-}
-
-bool ReadInputFile(const std::string& path, std::vector<InputFrame>* frames)
-{
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        long run = 0;
-        std::string keys, buttons;
+    std::vector<InputFrame> frames;
+    for (const DemoRun& run : demo.runs) {
         InputFrame f;
-        if (!(fields >> run >> keys >> f.lX >> buttons) || run <= 0) return false;
-        if (keys != "-") {
-            std::istringstream codes(keys);
-            std::string code;
-            while (std::getline(codes, code, ',')) f.keys.push_back(static_cast<int>(std::stoul(code, nullptr, 16)));
-        }
-        f.buttons = static_cast<int>(std::stoul(buttons, nullptr, 16));
-        frames->insert(frames->end(), static_cast<size_t>(run), f);
+        for (int key = 0; key < 256; ++key)
+            if ((run.input.keys[key / 8] >> (key % 8)) & 1) f.keys.push_back(key);
+        f.lX = run.input.lX;
+        f.buttons = run.input.buttons;
+        frames.insert(frames.end(), run.count, f);
     }
-    return true;
+    return frames;
 }
 
 Session::Session(uint32_t seed)

@@ -1,5 +1,5 @@
 // A whole game session in-process: the real data set, the real screen routines, the double's devices and fake clock,
-// one input snapshot per frame; recorded input files and a text dump of the world state.
+// one input snapshot per frame; demos played as input frames, and a text dump of the world state.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// The random seed of the recorded replay.
-constexpr uint32_t REPLAY_SEED = 12;
+#include "shell/demo_format.h"
 
 // One frame of input: the keys down (key codes), the mouse's horizontal motion and its button bits (bit i: button i).
 struct InputFrame {
@@ -22,10 +21,8 @@ struct InputFrame {
     }
 };
 
-// Input files hold one line per run of equal frames: "<frames> <keys> <lX> <buttons>", the keys as hex codes joined
-// by "," or "-" for none, the buttons as a hex mask. Lines starting with "#" are comments.
-bool WriteInputFile(const std::string& path, const std::vector<InputFrame>& frames);
-bool ReadInputFile(const std::string& path, std::vector<InputFrame>* frames);
+// A demo's passes as input frames, one for each pass.
+std::vector<InputFrame> DemoFrames(const DemoRecording& demo);
 
 // The counts of the events that a session went through, as the world state shows them from frame to frame.
 struct SessionEvents {

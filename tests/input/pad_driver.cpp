@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/input.h"
-#include "virtual_pad.h"
+#include "tests/platform/sdl/virtual_pad.h"
 
 extern "C" int __real__Z16PlatReadGamepadsP15PlatInputSystemP11PlatGamepadi(PlatInputSystem* system, PlatGamepad* pads,
                                                                              int capacity);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "autopilot.h"
 #include "engine/backend.h"
 #include "game/frame.h"
 #include "game/player.h"
@@ -24,11 +23,12 @@
 #include "game/setup.h"
 #include "game/title.h"
 #include "game/world.h"
-#include "real_game.h"
+#include "platform/glcontext.h"
 #include "shell/app.h"
 #include "shell/data.h"
 #include "shell/display.h"
-#include "platform/glcontext.h"
+#include "tests/game/autopilot.h"
+#include "tests/game/real_game.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// Tests of the Win32 layer in this process, under Wine on an X display: display modes, the game's window and
-// context, the message queue, the input devices and the sound buffers.
+// The platform contract, the same tests on every real layer: display modes, the game's window and GL context, the
+// message queue, input devices and pads, ticks and libraries. Each implementation's folder adds its own tests.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -12,29 +11,41 @@
 #include "platform/failure.h"
 #include "platform/glcontext.h"
 #include "platform/input.h"
-#include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
+#include "tests/platform/contract.h"
 
 namespace {
 
-class Win32Layer : public ::testing::Test {
-protected:
-    // The game's display is set up once per process; every test fails when that failed.
-    static void SetUpTestSuite()
-    {
-        appInstance = PlatModuleInstance();
-        showCommand = PLAT_SW_SHOWNORMAL;
-        started = PlatReadyProcess() == 0 && InitDisplay(640, 480) == 0;
-    }
-    void SetUp() override { ASSERT_TRUE(started) << "the display did not start: " << FailureLine(); }
-    static bool started;
-};
-bool Win32Layer::started;
+bool tried;
+bool started;
 
-TEST_F(Win32Layer, TheDisplaysModesAnswerTheRequests)
+}  // namespace
+
+void LayerTest::SetUpTestSuite()
+{
+    if (tried)
+        return;
+    tried = true;
+    showCommand = PLAT_SW_SHOWNORMAL;
+    // Starting the system a second time changes nothing.
+    started = PlatReadyProcess() == 0 && PlatStartSystem() == 0 && PlatStartSystem() == 0;
+    appInstance = PlatModuleInstance();
+    started = started && InitDisplay(640, 480) == 0;
+}
+
+void LayerTest::SetUp()
+{
+    ASSERT_TRUE(started) << "the display did not start: " << FailureLine();
+}
+
+namespace {
+
+using PlatformContract = LayerTest;
+
+TEST_F(PlatformContract, TheDisplaysModesAnswerTheRequests)
 {
     PlatDisplayMode mode;
     PlatDisplayMode picture = {};
@@ -65,7 +76,7 @@ TEST_F(Win32Layer, TheDisplaysModesAnswerTheRequests)
     EXPECT_NE(PlatChangeDisplayMode(&request), 0);
 }
 
-TEST_F(Win32Layer, TheWindowHasADepthBufferedDoubleBufferedContextAndA43Picture)
+TEST_F(PlatformContract, TheWindowHasADepthBufferedDoubleBufferedContextAndA43Picture)
 {
     ASSERT_NE(gameWindow, nullptr);
     ASSERT_NE(deviceContext, nullptr);
@@ -76,13 +87,17 @@ TEST_F(Win32Layer, TheWindowHasADepthBufferedDoubleBufferedContextAndA43Picture)
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(PlatIsGenericRenderer(), std::string(renderer) == "GDI Generic" ? 1 : 0) << renderer;
+    EXPECT_EQ(PlatIsGenericRenderer(), IsGenericRendererName(renderer) ? 1 : 0) << renderer;
     GLboolean doubleBuffered = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     EXPECT_EQ(doubleBuffered, GL_TRUE);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     EXPECT_GE(depthBits, 16);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
 
     // The picture keeps the mode's 4:3 and is centred: full height between bars, or full width.
     int x, y, width, height;
@@ -96,9 +111,19 @@ TEST_F(Win32Layer, TheWindowHasADepthBufferedDoubleBufferedContextAndA43Picture)
     EXPECT_EQ(viewport[1], y);
     EXPECT_EQ(viewport[2], width);
     EXPECT_EQ(viewport[3], height);
+    // The unit square fills the picture.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const GLfloat ortho[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(projection[i], ortho[i]) << i;
+    GLint hint = 0;
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &hint);
+    EXPECT_EQ(hint, GL_NICEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Win32Layer, TheQuitMessageCarriesItsCodeAndNoWindow)
+TEST_F(PlatformContract, TheQuitMessageCarriesItsCodeAndNoWindow)
 {
     PlatPostQuitMessage(3);
     PlatMessage message;
@@ -115,12 +140,12 @@ TEST_F(Win32Layer, TheQuitMessageCarriesItsCodeAndNoWindow)
     EXPECT_EQ(PlatDefaultWindowProc(gameWindow, &message), 0);
 }
 
-TEST_F(Win32Layer, AWindowOfAnUnknownClassIsNotMade)
+TEST_F(PlatformContract, AWindowOfAnUnknownClassIsNotMade)
 {
     EXPECT_EQ(PlatCreateWindow(appInstance, "no such class", "title", 640, 480), nullptr);
 }
 
-TEST_F(Win32Layer, KeyboardAndMouseWorkWithoutAWindow)
+TEST_F(PlatformContract, KeyboardAndMouseWorkWithoutAWindow)
 {
     PlatInputSystem* input = PlatCreateInputSystem(appInstance, 0x0500);
     ASSERT_NE(input, nullptr);
@@ -141,61 +166,27 @@ TEST_F(Win32Layer, KeyboardAndMouseWorkWithoutAWindow)
         EXPECT_GE(PlatUnacquire(device), 0);
         PlatReleaseInputDevice(device);
     }
-    // XInput, where Wine or Windows has it, finds no pad here: none is reported and nothing fails.
+    // No pad is plugged in here: none is reported and nothing fails.
     PlatGamepad pads[PLAT_MAX_GAMEPADS];
     EXPECT_EQ(PlatReadGamepads(input, pads, PLAT_MAX_GAMEPADS), 0);
     PlatReleaseInputSystem(input);
 }
 
-// Where the write cursor of a buffer stands: the start of a one-byte lock from it.
-uint32_t WriteCursor(PlatSoundBuffer* buffer, uint8_t* start)
+TEST_F(PlatformContract, TicksAdvanceInMilliseconds)
 {
-    void* first = nullptr;
-    void* second = nullptr;
-    uint32_t firstBytes = 0, secondBytes = 0;
-    EXPECT_EQ(PlatLockSoundBuffer(buffer, 1, &first, &firstBytes, &second, &secondBytes), 0);
-    EXPECT_EQ(PlatUnlockSoundBuffer(buffer, first, 0, second, 0), 0);
-    return static_cast<uint32_t>(static_cast<uint8_t*>(first) - start);
+    const uint32_t start = PlatGetTickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint32_t elapsed = PlatGetTickCount() - start;
+    EXPECT_GE(elapsed, 50u);
+    EXPECT_LT(elapsed, 2000u);
 }
 
-TEST_F(Win32Layer, SoundBuffersPlayStopWhereTheyAreAndTakeAFrequency)
+TEST_F(PlatformContract, TheProbedLibraryIsAbsentAndOthersLoad)
 {
-    PlatSoundDevice* device = PlatOpenSoundDevice();
-    if (device == nullptr)
-        GTEST_SKIP() << "no sound device";
-    EXPECT_EQ(PlatSetSoundCooperativeLevel(device, gameWindow, PLAT_DSSCL_NORMAL), 0);
-    const uint32_t bytes = 5 * 11025;  // five seconds: no wrap while the test looks
-    PlatSoundBuffer* buffer = PlatCreateSoundBuffer(device, bytes);
-    ASSERT_NE(buffer, nullptr);
-
-    // A fresh buffer's lock of its whole length is one region from its start.
-    void* first = nullptr;
-    void* second = nullptr;
-    uint32_t firstBytes = 0, secondBytes = 0;
-    ASSERT_EQ(PlatLockSoundBuffer(buffer, bytes, &first, &firstBytes, &second, &secondBytes), 0);
-    EXPECT_EQ(firstBytes, bytes);
-    EXPECT_EQ(secondBytes, 0u);
-    auto* start = static_cast<uint8_t*>(first);
-    std::memset(start, 0x80, bytes);
-    ASSERT_EQ(PlatUnlockSoundBuffer(buffer, first, firstBytes, second, secondBytes), 0);
-
-    EXPECT_EQ(PlatSetSoundBufferFrequency(buffer, 22050), 0);
-    EXPECT_EQ(PlatSetSoundBufferFrequency(buffer, 0), 0);  // the buffer's own rate
-    EXPECT_NE(PlatSetSoundBufferFrequency(buffer, 50), 0);
-
-    ASSERT_EQ(PlatPlaySoundBuffer(buffer, 1), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    uint32_t playing = WriteCursor(buffer, start);
-    EXPECT_GT(playing, 0u);
-    EXPECT_EQ(PlatPlaySoundBuffer(buffer, 1), 0);
-    EXPECT_GE(WriteCursor(buffer, start), playing);  // a play request does not rewind a playing buffer
-    ASSERT_EQ(PlatStopSoundBuffer(buffer), 0);
-    uint32_t stopped = WriteCursor(buffer, start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(WriteCursor(buffer, start), stopped);  // a stopped buffer keeps its place
-
-    PlatReleaseSoundBuffer(buffer);
-    PlatCloseSoundDevice(device);
+    EXPECT_EQ(PlatLoadLibrary("glide3x"), nullptr);
+    PlatLibrary* library = PlatLoadLibrary(SYSTEM_LIBRARY);
+    ASSERT_NE(library, nullptr) << SYSTEM_LIBRARY;
+    PlatFreeLibrary(library);
 }
 
 }  // namespace

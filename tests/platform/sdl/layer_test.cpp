@@ -1,4 +1,5 @@
-// Tests of the real window system layer under X: display modes, the game's window and context, and the queue.
+// The SDL layer under X: its answers to the contract (contract_test.cpp), and what only it does: the one mode of the
+// test screen, the picture on the screen, input that never queues, unbounded mouse motion, requests to come forward.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,30 +10,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "platform/sdl/instance.h"
 #include "platform/display.h"
 #include "platform/glcontext.h"
 #include "platform/input.h"
+#include "platform/sdl/instance.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/display.h"
+#include "tests/platform/contract.h"
+
+// Mesa's software rasteriser.
+bool IsGenericRendererName(const std::string& renderer) { return renderer.rfind("llvmpipe", 0) == 0; }
+
+const char* const SYSTEM_LIBRARY = "GL";
 
 namespace {
 
-class SdlLayer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(PlatStartSystem(), 0);
-        ASSERT_EQ(PlatStartSystem(), 0);  // a second call changes nothing
-        appInstance = PlatModuleInstance();
-        showCommand = PLAT_SW_SHOWNORMAL;
-        ASSERT_EQ(InitDisplay(640, 480), 0);
-    }
-};
+class SdlLayer : public LayerTest {};
 
 // Takes messages until the queue is empty; returns the number of messages taken before the first quit message
 // (or -1 when none came), and the quit message's code.
@@ -80,30 +76,8 @@ TEST_F(SdlLayer, TheScreenOffersItsOwnModeOnly)
     }
 }
 
-TEST_F(SdlLayer, TheWindowHasADepthBufferedDoubleBufferedContext)
+TEST_F(SdlLayer, ThePictureFillsTheScreen)
 {
-    ASSERT_NE(gameWindow, nullptr);
-    ASSERT_NE(deviceContext, nullptr);
-    ASSERT_NE(glContext, nullptr);
-    EXPECT_EQ(PlatGetWindowShowState(gameWindow), PLAT_SW_SHOWNORMAL);
-    EXPECT_EQ(PlatFindWindow("Vollenbrak 3d", "Vollenbrak 3d"), gameWindow);
-    EXPECT_EQ(PlatFindWindow("Vollenbrak 3d", "another title"), nullptr);
-
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(PlatIsGenericRenderer(), std::string(renderer).rfind("llvmpipe", 0) == 0 ? 1 : 0) << renderer;
-
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    EXPECT_EQ(doubleBuffered, GL_TRUE);
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    EXPECT_GE(depthBits, 16);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    GLint depthFunc = 0;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    EXPECT_EQ(depthFunc, GL_LEQUAL);
-
     // The unit square fills the picture, which fills the 640 x 480 screen.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -111,15 +85,6 @@ TEST_F(SdlLayer, TheWindowHasADepthBufferedDoubleBufferedContext)
     EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], 640);
     EXPECT_EQ(viewport[3], 480);
-    GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    const GLfloat ortho[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(projection[i], ortho[i]) << i;
-    GLint hint = 0;
-    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &hint);
-    EXPECT_EQ(hint, GL_NICEST);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(SdlLayer, SwappedFramesReachTheScreen)
@@ -207,23 +172,6 @@ TEST_F(SdlLayer, MouseMotionIsNotStoppedByTheScreenEdge)
     EXPECT_EQ(total, 1920);
     PlatReleaseInputDevice(mouse);
     PlatReleaseInputSystem(input);
-}
-
-TEST_F(SdlLayer, TicksAdvanceInMilliseconds)
-{
-    uint32_t start = PlatGetTickCount();
-    std::system("sleep 0.05");
-    uint32_t elapsed = PlatGetTickCount() - start;
-    EXPECT_GE(elapsed, 50u);
-    EXPECT_LT(elapsed, 2000u);
-}
-
-TEST_F(SdlLayer, TheProbedLibraryIsAbsentAndOthersLoad)
-{
-    EXPECT_EQ(PlatLoadLibrary("glide3x"), nullptr);
-    PlatLibrary* gl = PlatLoadLibrary("GL");
-    ASSERT_NE(gl, nullptr);
-    PlatFreeLibrary(gl);
 }
 
 // Sends requests to come forward to this process's own claim, as a second start would; returns how many went.

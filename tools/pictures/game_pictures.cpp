@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "autopilot.h"
 #include "game/crash.h"
 #include "game/frame.h"
 #include "game/random.h"
 #include "game/title.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "real_game.h"
 #include "shell/app.h"
 #include "shell/data.h"
+#include "tests/game/autopilot.h"
+#include "tests/game/real_game.h"
 
 namespace {
 

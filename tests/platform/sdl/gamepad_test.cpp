@@ -10,7 +10,7 @@
 #include "input/controls.h"
 #include "input/input.h"
 #include "platform/system.h"
-#include "virtual_pad.h"
+#include "tests/platform/sdl/virtual_pad.h"
 
 namespace {
 

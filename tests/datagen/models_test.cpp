@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/data/support.h"
+#include "tests/datagen/support.h"
 
 namespace {
 

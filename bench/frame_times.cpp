@@ -21,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "autopilot.h"
 #include "engine/backend.h"
 #include "engine/clip.h"
-#include "real_game.h"
 #include "game/frame.h"
 #include "game/player.h"
 #include "game/random.h"
@@ -35,6 +33,8 @@
 #include "platform/glcontext.h"
 #include "shell/app.h"
 #include "shell/data.h"
+#include "tests/game/autopilot.h"
+#include "tests/game/real_game.h"
 
 namespace {
 

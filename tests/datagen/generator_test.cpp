@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/dataset.h"
-#include "tests/data/support.h"
+#include "tests/datagen/support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/font.h"
-#include "tests/data/support.h"
+#include "tests/datagen/support.h"
 
 namespace {
 

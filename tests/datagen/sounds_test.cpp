@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "sound/wave.h"
-#include "tests/data/support.h"
+#include "tests/datagen/support.h"
 
 namespace {
 
