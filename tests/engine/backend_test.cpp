@@ -58,7 +58,7 @@ TEST(BackendTable, SelectionOutcomes)
     struct Case {
         int mode;
         int result;
-    } refused[] = {{2, 1}, {7, 6}, {-1, -2}};
+    } refused[] = {{3, 2}, {7, 6}, {-1, -2}};
     for (const Case& c : refused) {
         EXPECT_EQ(SelectBackend(c.mode), c.result);
         EXPECT_EQ(Entries(renderBackend), Entries(before));
@@ -77,6 +77,20 @@ TEST(BackendTable, SelectionOutcomes)
         EXPECT_NE(noneEntries[i], 0u);
         EXPECT_NE(openglEntries[i], 0u);
         EXPECT_NE(noneEntries[i], openglEntries[i]);
+    }
+    // The OpenGL ES 2 back end, where the build has one, shares no routine with the do-nothing one. OpenGL is
+    // OpenGL 1.x where the build has it, sharing no routine with ES 2 either; a browser's build has only ES 2.
+    const int es2Result = SelectBackend(BACKEND_OPENGL_ES2);
+    EXPECT_TRUE(es2Result == 0 || es2Result == 1);
+    if (es2Result == 0) {
+        const std::vector<uintptr_t> es2Entries = Entries(renderBackend);
+        const bool openglIsEs2 = es2Entries == openglEntries;
+        for (size_t i = 0; i < es2Entries.size(); ++i) {
+            SCOPED_TRACE("entry " + std::to_string(i));
+            EXPECT_NE(es2Entries[i], noneEntries[i]);
+            if (!openglIsEs2)
+                EXPECT_NE(es2Entries[i], openglEntries[i]);
+        }
     }
     // A table that names only some entries does nothing in the others.
     const RenderBackend partial{before.plainPolygon};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sound.h"
-#include "platform/sdl/loopback.h"
+#include "platform/openal/loopback.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"
 

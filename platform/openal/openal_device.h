@@ -32,3 +32,7 @@ struct OpenalDeviceHooks {
 };
 
 extern OpenalDeviceHooks openalDeviceHooks;
+
+// Silences what the system's sound libraries would print as the device is looked for; called before each open.
+// Each platform that links this module defines it (Linux: OpenAL Soft's log and alsa-lib's messages).
+void PlatOpenalQuietLibraries();

@@ -1,9 +1,9 @@
 // Test hooks of the OpenAL sound layer: an in-process loopback device whose mix a test renders and measures.
-#include "platform/sdl/loopback.h"
+#include "platform/openal/loopback.h"
 
 #include <AL/alext.h>
 
-#include "platform/sdl/openal_device.h"
+#include "platform/openal/openal_device.h"
 #include "platform/sound.h"
 
 static uint32_t requestedRate;   // 0: no loopback requested
@@ -23,7 +23,8 @@ int PlatLoopbackBegin(uint32_t sampleRate)
 {
     if (sampleRate == 0 || alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
         return 1;
-    loopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    loopbackOpen =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
