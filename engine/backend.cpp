@@ -4,8 +4,8 @@
 RenderBackend renderBackend;
 
 // The back ends, each defined in a file of its own; the index is the mode SelectBackend takes.
-extern const RenderBackend openGLBackend;      // backend_gl1.cpp: OpenGL 1.x
-extern const RenderBackend noBackend;          // backend_none.cpp: draws nothing
+extern const RenderBackend openGLBackend;     // backend_gl1.cpp: OpenGL 1.x
+extern const RenderBackend noBackend;         // backend_none.cpp: draws nothing
 extern const RenderBackend openGLES2Backend;  // backend_gles2.cpp: OpenGL ES 2 and WebGL
 
 namespace {
@@ -41,9 +41,15 @@ int SelectBackend(int mode)
     return 0;
 }
 
-void SetPresentTarget(PlatDeviceContext* dc) { presentTarget = dc; }
+void SetPresentTarget(PlatDeviceContext* dc)
+{
+    presentTarget = dc;
+}
 
-PlatDeviceContext* PresentTarget() { return presentTarget; }
+PlatDeviceContext* PresentTarget()
+{
+    return presentTarget;
+}
 
 void ProjectCorner(Vertex* corner)
 {
@@ -55,6 +61,12 @@ void ProjectCorner(Vertex* corner)
     corner->projected = 1;
 }
 
-void SetPlainColour(float red, float green, float blue) { renderBackend.plainColour(red, green, blue); }
+void SetPlainColour(float red, float green, float blue)
+{
+    renderBackend.plainColour(red, green, blue);
+}
 
-void FlushPolygons() { renderBackend.flush(); }
+void FlushPolygons()
+{
+    renderBackend.flush();
+}

@@ -77,8 +77,7 @@ void SendBatch()
     }
     ClearIfPending();
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
-    glBufferData(GL_ARRAY_BUFFER, batchCorners * static_cast<GLsizeiptr>(sizeof(BatchedCorner)), batch,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, batchCorners * static_cast<GLsizeiptr>(sizeof(BatchedCorner)), batch, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, batchIndices * static_cast<GLsizeiptr>(sizeof(GLushort)), indices,
                  GL_STREAM_DRAW);
@@ -220,6 +219,5 @@ void SetCurrentColour(float red, float green, float blue)
 }  // namespace
 
 extern const RenderBackend openGLES2Backend;
-const RenderBackend openGLES2Backend = {
-    DrawPlainPolygon, SetClearColour, EndFrame, DrawShadedPolygon, StartContext, SetViewport, SetCurrentColour,
-    SendBatch};
+const RenderBackend openGLES2Backend = {DrawPlainPolygon, SetClearColour, EndFrame,         DrawShadedPolygon,
+                                        StartContext,     SetViewport,    SetCurrentColour, SendBatch};

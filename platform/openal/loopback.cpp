@@ -6,11 +6,11 @@
 #include "platform/openal/openal_device.h"
 #include "platform/sound.h"
 
-static uint32_t requestedRate;   // 0: no loopback requested
+static uint32_t requestedRate;  // 0: no loopback requested
 static ALCdevice* loopbackDevice;
 // The context attributes of a loopback device: the format its mix is rendered in (the rate is filled in).
-static ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                              ALC_FREQUENCY, 0, 0};
+static ALCint attributes[] = {
+    ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, 0, 0};
 
 static LPALCLOOPBACKOPENDEVICESOFT loopbackOpen;
 static LPALCISRENDERFORMATSUPPORTEDSOFT renderFormatSupported;
@@ -44,7 +44,10 @@ int PlatLoopbackBegin(uint32_t sampleRate)
     return 0;
 }
 
-void PlatLoopbackEnd() { requestedRate = 0; }
+void PlatLoopbackEnd()
+{
+    requestedRate = 0;
+}
 
 static ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes)
 {

@@ -19,7 +19,7 @@ struct PlatSoundBuffer {
     ALuint source;
     std::vector<uint8_t> samples;  // the buffer's samples on our side: locks hand out regions of these
     bool locked;
-    uint32_t lockAt;               // where the current lock starts
+    uint32_t lockAt;  // where the current lock starts
 };
 
 // Another way of opening the device, in place of the default one: set only by the test library that renders the

@@ -19,16 +19,16 @@ constexpr int CANVAS_FORMAT = 1;
 // milliseconds from the navigation), for its tests and figures.
 EM_ASYNC_JS(void, WebPresent, (), {
     Module.vbFrames = (Module.vbFrames || 0) + 1;
-    if (Module.vbFrames === 1)
+    if (Module.vbFrames == = 1)
         Module.vbFirstFrame = performance.now();
     if (!Module.vbTurn) {
         const channel = new MessageChannel();
         const waiting = [];
-        channel.port1.onmessage = () => waiting.shift()();
-        Module.vbTurn = () => new Promise((resume) => {
-            waiting.push(resume);
-            channel.port2.postMessage(0);
-        });
+        channel.port1.onmessage = () = > waiting.shift()();
+        Module.vbTurn = () = > new Promise((resume) = > {
+                                 waiting.push(resume);
+                                 channel.port2.postMessage(0);
+                             });
     }
     await Module.vbTurn();
 });

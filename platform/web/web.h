@@ -21,10 +21,10 @@ struct PlatWindow {
     PlatWindowProc windowProc;
     std::string className;
     std::string title;
-    int width;          // the size it was asked for; the picture has its proportions while no mode is in force
+    int width;  // the size it was asked for; the picture has its proportions while no mode is in force
     int height;
-    int otherTab;       // 1 for the game running in another tab of the same site, which has no canvas here
-    int minimised;      // the page is hidden or has lost the focus, as the window procedure was told
+    int otherTab;   // 1 for the game running in another tab of the same site, which has no canvas here
+    int minimised;  // the page is hidden or has lost the focus, as the window procedure was told
     PlatDeviceContext deviceContext;
 };
 

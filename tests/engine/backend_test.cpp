@@ -17,8 +17,8 @@ TEST(Projection, CornersGoToTheUnitScreen)
         float sx, sy, depth;
     } cases[] = {
         {{0, 0, 4}, 0.5f, 0.5f, 0.25f},
-        {{4, 4, 4}, 0, 0, 0.25f},     // camera +x is left and +y down: the bottom-left corner
-        {{-4, -4, 4}, 1, 1, 0.25f},   // the top-right corner
+        {{4, 4, 4}, 0, 0, 0.25f},         // camera +x is left and +y down: the bottom-left corner
+        {{-4, -4, 4}, 1, 1, 0.25f},       // the top-right corner
         {{1, -2, 0.5f}, -0.5f, 2.5f, 2},  // off the screen, left and above; not limited
     };
     for (const Case& c : cases) {
@@ -47,7 +47,7 @@ TEST(Projection, ACurrentProjectionIsKept)
 std::vector<uintptr_t> Entries(const RenderBackend& b)
 {
     auto address = [](auto routine) { return reinterpret_cast<uintptr_t>(routine); };
-    return {address(b.plainPolygon), address(b.clearColour), address(b.endFrame), address(b.shadedPolygon),
+    return {address(b.plainPolygon), address(b.clearColour), address(b.endFrame),    address(b.shadedPolygon),
             address(b.startContext), address(b.viewport),    address(b.plainColour), address(b.flush)};
 }
 
@@ -124,7 +124,10 @@ void RecordColour(float red, float green, float blue)
 {
     backendCalls.push_back("colour " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue));
 }
-void RecordFlush() { backendCalls.push_back("flush"); }
+void RecordFlush()
+{
+    backendCalls.push_back("flush");
+}
 
 TEST(BackendTable, TheTextColourAndFlushGoThroughTheSelectedBackEnd)
 {
