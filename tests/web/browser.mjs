@@ -7,7 +7,7 @@ import zlib from 'node:zlib';
 import {createRequire} from 'node:module';
 
 // puppeteer-core comes from the npm folder the scripts install it in (VB_NPM_FOLDER).
-const require = createRequire(path.join(process.env.VB_NPM_FOLDER || '.', 'node_modules', 'x.js'));
+const require = createRequire(path.resolve(process.env.VB_NPM_FOLDER || '.', 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
 export {serve} from './serve.mjs';

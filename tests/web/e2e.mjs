@@ -77,15 +77,19 @@ await run('game', async (browser) => {
   check(title.lines.lit > 5000 && title.best.grey > 500 && title.sides.lit === 0,
         `the title appears: ${JSON.stringify(title)}`);
 
-  // The easy game, ridden on until trees come near enough to see: they are planted at random.
+  // The easy game, ridden round in a circle until trees come near enough to see: they are planted at random.
   await hold(tab, 'Digit9');
+  await tab.keyboard.down('Digit9');
+  await tab.keyboard.down('Digit1');
   let game;
-  for (let tries = 0; tries < 10; tries++) {
-    await hold(tab, 'Digit9', 1000);
+  for (let tries = 0; tries < 15; tries++) {
+    await sleep(700);
     game = await measure(tab, path.join(shots, 'forest.png'), GAME);
     if (game.forest.green > 50)
       break;
   }
+  await tab.keyboard.up('Digit1');
+  await tab.keyboard.up('Digit9');
   check(game.lives.grey > 100 && game.forest.green > 50,
         `key 9 starts the easy game in the forest: ${JSON.stringify(game)}`);
 
