@@ -384,6 +384,7 @@ TEST_F(DataFiles, SavesInTheUserFolder)
     fadeDistance = 30.0f;
     ClearFailure();
     SaveGameData();
+    FreeGameModels();
     EXPECT_STREQ(FailureLine(), "");
     EXPECT_EQ(FileHex(saveFolder + "/highscore.dat"), "39300000");
     EXPECT_EQ(FileHex(saveFolder + "/settings.dat"), "cdcc4c3e0000f041");
@@ -402,6 +403,7 @@ TEST_F(DataFiles, SavesInTheUserFolder)
     SaveGameData();
     ExpectFailureLine("vollenbrak3d: cannot save: " + saveFolder + "/highscore.dat: Not a directory");
     EXPECT_EQ(FileHex("settings.dat"), "6666663f0000a041");
+    FreeGameModels();
     ClearFailure();
     saveFolder.clear();
 }
