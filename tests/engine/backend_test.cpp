@@ -88,8 +88,9 @@ TEST(BackendTable, SelectionOutcomes)
         for (size_t i = 0; i < es2Entries.size(); ++i) {
             SCOPED_TRACE("entry " + std::to_string(i));
             EXPECT_NE(es2Entries[i], noneEntries[i]);
-            if (!openglIsEs2)
+            if (!openglIsEs2) {
                 EXPECT_NE(es2Entries[i], openglEntries[i]);
+            }
         }
     }
     // A table that names only some entries does nothing in the others.
