@@ -41,7 +41,10 @@ long begins = 0;
 long multiDraws = 0;
 bool pictureFailed = false;
 
-bool PictureFrame(int n) { return n == 1 || (n > 0 && n % PICTURE_EVERY == 0); }
+bool PictureFrame(int n)
+{
+    return n == 1 || (n > 0 && n % PICTURE_EVERY == 0);
+}
 
 // The back buffer inside the picture's viewport as a binary PPM, bottom row first as OpenGL reads it.
 void WritePicture()
@@ -57,11 +60,13 @@ void WritePicture()
     FILE* file = std::fopen((folder + name).c_str(), "wb");
     if (file == nullptr || width == 0) {
         pictureFailed = true;
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr)
+            std::fclose(file);
         return;
     }
     std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    if (std::fwrite(pixels.data(), 1, pixels.size(), file) != pixels.size()) pictureFailed = true;
+    if (std::fwrite(pixels.data(), 1, pixels.size(), file) != pixels.size())
+        pictureFailed = true;
     std::fclose(file);
 }
 
@@ -82,7 +87,8 @@ PlatGLProcedure __real__Z18PlatGetGLProcedurePKc(const char* name);
 
 void __wrap__Z15PlatSwapBuffersP17PlatDeviceContext(PlatDeviceContext* dc)
 {
-    if (PictureFrame(frame)) WritePicture();
+    if (PictureFrame(frame))
+        WritePicture();
     __real__Z15PlatSwapBuffersP17PlatDeviceContext(dc);
 }
 
@@ -125,16 +131,19 @@ int main(int argc, char** argv)
     SelectControls(0);
     SetStartZone(19, 0);
     NewGame();
-    if (treeCount != 300) return 1;
+    if (treeCount != 300)
+        return 1;
 
     FILE* trace = std::fopen((folder + "/trace.txt").c_str(), "w");
-    if (trace == nullptr) return 1;
+    if (trace == nullptr)
+        return 1;
     Autopilot pilot;
     long framesWithBegins = 0, framesWithBatches = 0, pictures = 0;
     for (frame = 0; frame < frames && screenRoutine == GameFrame; ++frame) {
         const InputFrame input = pilot.Hunt();
         std::memset(scriptedKeys, 0, sizeof scriptedKeys);
-        for (int key : input.keys) scriptedKeys[key & 0xFF] = 0x80;
+        for (int key : input.keys)
+            scriptedKeys[key & 0xFF] = 0x80;
         begins = multiDraws = 0;
         GameFrame();
         TakeOneMessage();

@@ -61,7 +61,10 @@ void HashShaded(Model* model, Face* face)
 
 void RecordPlain(Model*, Face*) {}
 void RecordClear(float, float, float) {}
-void RecordEndFrame() { recordedCorners = 0; }
+void RecordEndFrame()
+{
+    recordedCorners = 0;
+}
 
 struct Forest {
     Model* tree = nullptr;
@@ -153,8 +156,14 @@ void DrawForest(benchmark::State& state, bool recording)
         state.counters["polygons_per_frame"] = Counter(static_cast<double>(polygons) / frame);
 }
 
-void BM_ForestNullBackend(benchmark::State& state) { DrawForest(state, false); }
-void BM_ForestRecordingBackend(benchmark::State& state) { DrawForest(state, true); }
+void BM_ForestNullBackend(benchmark::State& state)
+{
+    DrawForest(state, false);
+}
+void BM_ForestRecordingBackend(benchmark::State& state)
+{
+    DrawForest(state, true);
+}
 
 BENCHMARK(BM_ForestNullBackend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForestRecordingBackend)->Unit(benchmark::kMicrosecond);

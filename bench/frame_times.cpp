@@ -38,7 +38,10 @@
 
 namespace {
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> values, double p)
 {
@@ -58,7 +61,8 @@ std::string LoadAverage()
 {
     double load[3] = {-1, -1, -1};
     if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = -1;
+        if (std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3)
+            load[0] = load[1] = load[2] = -1;
         std::fclose(file);
     }
     char text[64];
@@ -91,7 +95,8 @@ int TitleReport(double seconds)
         passStarts.push_back(runWall);
         TitleScreen();
         TakeOneMessage();
-        if (lastStep > 0.0f && titleAnimation.glowAStep < 0.0f) tops.push_back(Milliseconds(Clock::now() - runStart));
+        if (lastStep > 0.0f && titleAnimation.glowAStep < 0.0f)
+            tops.push_back(Milliseconds(Clock::now() - runStart));
         lastStep = titleAnimation.glowAStep;
     }
     const double runCpu = ProcessCpuMilliseconds() - runStartCpu;
@@ -101,8 +106,10 @@ int TitleReport(double seconds)
         return 1;
     }
     std::vector<double> passes, pulses;
-    for (size_t i = 1; i < passStarts.size(); ++i) passes.push_back(passStarts[i] - passStarts[i - 1]);
-    for (size_t i = 1; i < tops.size(); ++i) pulses.push_back(tops[i] - tops[i - 1]);
+    for (size_t i = 1; i < passStarts.size(); ++i)
+        passes.push_back(passStarts[i] - passStarts[i - 1]);
+    for (size_t i = 1; i < tops.size(); ++i)
+        pulses.push_back(tops[i] - tops[i - 1]);
     const double rate = 1000.0 * static_cast<double>(passes.size()) / (passStarts.back() - passStarts.front());
     const double cpu = 100.0 * runCpu / runWall;
     const double shortestPulse = Percentile(pulses, 0) / 1000.0;
@@ -117,10 +124,13 @@ int TitleReport(double seconds)
     // The processor use counts against the title only on a machine with a core or more to spare: on an overloaded
     // one the same passes cost more, in caches and switches.
     const bool quiet = std::atof(loadAtStart.c_str()) <= 2.0;
-    const bool fast = rate > 60.0, flickers = shortestPulse < 0.35, busy = cpu > 10.0;
-    if (fast) std::printf("FAILED: more than 60 passes a second\n");
-    if (flickers) std::printf("FAILED: a glow pulse shorter than 0.35 s\n");
-    if (busy) std::printf("%s: more than 10%% of a core\n", quiet ? "FAILED" : "not counted at this load");
+    const bool fast = rate > 60.0, flickers = shortestPulse<0.35, busy = cpu> 10.0;
+    if (fast)
+        std::printf("FAILED: more than 60 passes a second\n");
+    if (flickers)
+        std::printf("FAILED: a glow pulse shorter than 0.35 s\n");
+    if (busy)
+        std::printf("%s: more than 10%% of a core\n", quiet ? "FAILED" : "not counted at this load");
     return fast || flickers || (busy && quiet) ? 1 : 0;
 }
 
@@ -143,9 +153,11 @@ int main(int argc, char** argv)
     const double seconds = title && argc > 2 ? std::atof(argv[2]) : 10.0;
     const int frames = title ? 2 : argc > 1 ? std::atoi(argv[1]) : 1500;
     const int startZone = !title && argc > 2 ? std::atoi(argv[2]) : 20;
-    if (frames < 2 || startZone < 1 || !(seconds > 0.0)) return 2;
+    if (frames < 2 || startZone < 1 || !(seconds > 0.0))
+        return 2;
     const std::string way = !title && argc > 3 ? argv[3] : "batched";
-    if (way != "batched" && way != "immediate" && way != "alternate") return 2;
+    if (way != "batched" && way != "immediate" && way != "alternate")
+        return 2;
 
     if (StartRealGame() != 0) {
         std::fprintf(stderr, "the game did not start: run in a copy of the run folder, under X\n");
@@ -168,8 +180,7 @@ int main(int argc, char** argv)
     const int32_t startTrees = treeCount;
 
     Autopilot pilot;
-    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts, waitEnds,
-        pacing;
+    std::vector<double> work, workCpu, period, starts, tickPeriod, swaps, polygonCounts, cornerCounts, waitEnds, pacing;
     std::vector<uint32_t> startTicks;
     // How late each sleep of the pacing wait woke, in ms.
     std::vector<double> wakes;
@@ -185,7 +196,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < frames && screenRoutine == GameFrame; ++i) {
         const InputFrame input = pilot.Hunt();
         std::memset(scriptedKeys, 0, sizeof scriptedKeys);
-        for (int key : input.keys) scriptedKeys[key & 0xFF] = 0x80;
+        for (int key : input.keys)
+            scriptedKeys[key & 0xFF] = 0x80;
         const bool wasCrashing = player->inControl == 0;
 
         const bool batched = way == "batched" || (way == "alternate" && i % 2 == 0);
@@ -210,8 +222,10 @@ int main(int argc, char** argv)
         swaps.push_back(swapMs);
         polygonCounts.push_back(static_cast<double>(polygons));
         cornerCounts.push_back(static_cast<double>(corners));
-        if (!wasCrashing && player->inControl == 0) ++crashes;
-        if (zone != lastZone) ++zones;
+        if (!wasCrashing && player->inControl == 0)
+            ++crashes;
+        if (zone != lastZone)
+            ++zones;
         lastZone = zone;
     }
     measuring = false;
@@ -230,11 +244,14 @@ int main(int argc, char** argv)
     // ends of two pacing waits lies only what the game does.
     size_t inWindow = 0, ticksInWindow = 0, pacedInWindow = 0;
     for (double p : period)
-        if (p >= 32.9 && p <= 34.0) ++inWindow;
+        if (p >= 32.9 && p <= 34.0)
+            ++inWindow;
     for (double p : pacing)
-        if (p >= 32.9 && p <= 34.0) ++pacedInWindow;
+        if (p >= 32.9 && p <= 34.0)
+            ++pacedInWindow;
     for (double p : tickPeriod)
-        if (p >= 33.0 && p <= 34.0) ++ticksInWindow;
+        if (p >= 33.0 && p <= 34.0)
+            ++ticksInWindow;
     std::printf("frames %zu, zone %d, trees %d (at the end %d), crashes %d, zone starts %d; polygons sent %s\n",
                 work.size(), startZone, startTrees, treeCount, crashes, zones,
                 way == "alternate" ? "batched and immediately, frame by frame" : way.c_str());
@@ -251,34 +268,40 @@ int main(int argc, char** argv)
                 Percentile(polygonCounts, 50), Percentile(polygonCounts, 100), Percentile(cornerCounts, 50));
     std::printf("frame period: median %.3f ms, 0.1th percentile %.3f ms, 99.9th percentile %.3f ms\n",
                 Percentile(period, 50), Percentile(period, 0.1), Percentile(period, 99.9));
-    std::printf("frame periods within 33-34 ms: %zu of %zu (%.2f%%) on the fine clock (from 32.9 ms), %zu (%.2f%%) "
-                "on the game's millisecond count\n",
-                inWindow, period.size(), 100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()),
-                ticksInWindow, 100.0 * static_cast<double>(ticksInWindow) / static_cast<double>(period.size()));
-    std::printf("from the end of one pacing wait to the end of the next: median %.3f ms, 0.1th percentile %.3f ms, "
-                "99.9th percentile %.3f ms; %zu (%.2f%%) within 33-34 ms (from 32.9 ms)\n",
-                Percentile(pacing, 50), Percentile(pacing, 0.1), Percentile(pacing, 99.9), pacedInWindow,
-                100.0 * static_cast<double>(pacedInWindow) / static_cast<double>(pacing.size()));
+    std::printf(
+        "frame periods within 33-34 ms: %zu of %zu (%.2f%%) on the fine clock (from 32.9 ms), %zu (%.2f%%) "
+        "on the game's millisecond count\n",
+        inWindow, period.size(), 100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()),
+        ticksInWindow, 100.0 * static_cast<double>(ticksInWindow) / static_cast<double>(period.size()));
+    std::printf(
+        "from the end of one pacing wait to the end of the next: median %.3f ms, 0.1th percentile %.3f ms, "
+        "99.9th percentile %.3f ms; %zu (%.2f%%) within 33-34 ms (from 32.9 ms)\n",
+        Percentile(pacing, 50), Percentile(pacing, 0.1), Percentile(pacing, 99.9), pacedInWindow,
+        100.0 * static_cast<double>(pacedInWindow) / static_cast<double>(pacing.size()));
 
     if (!wakes.empty())
-        std::printf("the pacing wait's sleeps (%zu) woke late by: median %.3f ms, 99th percentile %.3f ms, 99.5th "
-                    "percentile %.3f ms, max %.3f ms (it learns lateness up to 4 ms)\n",
-                    wakes.size(), Percentile(wakes, 50), Percentile(wakes, 99), Percentile(wakes, 99.5),
-                    Percentile(wakes, 100));
-    std::printf("the beat: %.2f%% of the periods within 33-34 ms (goal: 99.5%% at a load of 2 or less) with %.1f%% "
-                "of a core (goal: at most 20%%), at a load of %s\n",
-                100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()), 100.0 * runCpu / runWall,
-                loadAtStart.substr(0, loadAtStart.find(' ')).c_str());
+        std::printf(
+            "the pacing wait's sleeps (%zu) woke late by: median %.3f ms, 99th percentile %.3f ms, 99.5th "
+            "percentile %.3f ms, max %.3f ms (it learns lateness up to 4 ms)\n",
+            wakes.size(), Percentile(wakes, 50), Percentile(wakes, 99), Percentile(wakes, 99.5),
+            Percentile(wakes, 100));
+    std::printf(
+        "the beat: %.2f%% of the periods within 33-34 ms (goal: 99.5%% at a load of 2 or less) with %.1f%% "
+        "of a core (goal: at most 20%%), at a load of %s\n",
+        100.0 * static_cast<double>(inWindow) / static_cast<double>(period.size()), 100.0 * runCpu / runWall,
+        loadAtStart.substr(0, loadAtStart.find(' ')).c_str());
 
     if (way == "alternate" && !wayCpu[0].empty() && !wayCpu[1].empty()) {
         const double batchedCpu = Percentile(wayCpu[1], 50), immediateCpu = Percentile(wayCpu[0], 50);
-        std::printf("processor time of the work, median: batched %.3f ms (%zu frames), immediate %.3f ms (%zu frames); "
-                    "batched / immediate %.3f\n",
-                    batchedCpu, wayCpu[1].size(), immediateCpu, wayCpu[0].size(), batchedCpu / immediateCpu);
-        std::printf("buffer swap, median: batched %.3f ms, immediate %.3f ms; "
-                    "polygons per frame, median: batched %.0f, immediate %.0f\n",
-                    Percentile(waySwaps[1], 50), Percentile(waySwaps[0], 50), Percentile(wayPolygons[1], 50),
-                    Percentile(wayPolygons[0], 50));
+        std::printf(
+            "processor time of the work, median: batched %.3f ms (%zu frames), immediate %.3f ms (%zu frames); "
+            "batched / immediate %.3f\n",
+            batchedCpu, wayCpu[1].size(), immediateCpu, wayCpu[0].size(), batchedCpu / immediateCpu);
+        std::printf(
+            "buffer swap, median: batched %.3f ms, immediate %.3f ms; "
+            "polygons per frame, median: batched %.0f, immediate %.0f\n",
+            Percentile(waySwaps[1], 50), Percentile(waySwaps[0], 50), Percentile(wayPolygons[1], 50),
+            Percentile(wayPolygons[0], 50));
     }
 
     SaveGameData();

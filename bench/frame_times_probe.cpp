@@ -38,7 +38,10 @@ Function Next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-void ExitRoutinesDone() { Note("exit-routines-done"); }
+void ExitRoutinesDone()
+{
+    Note("exit-routines-done");
+}
 
 __attribute__((constructor)) void Loaded()
 {
@@ -49,7 +52,10 @@ __attribute__((constructor)) void Loaded()
     std::atexit(ExitRoutinesDone);
 }
 
-__attribute__((destructor)) void Unloaded() { Note("unloaded"); }
+__attribute__((destructor)) void Unloaded()
+{
+    Note("unloaded");
+}
 
 constexpr int SCANCODE_F12 = 69;
 

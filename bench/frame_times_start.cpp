@@ -36,7 +36,10 @@ long long MonotonicNs()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-double Ms(long long ns) { return static_cast<double>(ns) / 1e6; }
+double Ms(long long ns)
+{
+    return static_cast<double>(ns) / 1e6;
+}
 
 double Median(std::vector<double> values)
 {
@@ -112,8 +115,7 @@ bool WrittenSince(const char* file, const timespec& since)
     struct stat s;
     if (stat(file, &s) != 0)
         return false;
-    return s.st_mtim.tv_sec > since.tv_sec ||
-           (s.st_mtim.tv_sec == since.tv_sec && s.st_mtim.tv_nsec >= since.tv_nsec);
+    return s.st_mtim.tv_sec > since.tv_sec || (s.st_mtim.tv_sec == since.tv_sec && s.st_mtim.tv_nsec >= since.tv_nsec);
 }
 
 bool RunOnce(const char* game, const char* probe, Display* display, FakeKeyEvent fakeKey, Run& run)
@@ -219,10 +221,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    static const char* const columns[] = {"start", "cpu",   "loaded",  "sdlinit", "window", "context", "sound",  "swap",
-                                          "exit",  "f12seen", "saved", "sndclos", "ctxdel", "quitbeg", "quit"};
+    static const char* const columns[] = {"start", "cpu",     "loaded", "sdlinit", "window", "context", "sound", "swap",
+                                          "exit",  "f12seen", "saved",  "sndclos", "ctxdel", "quitbeg", "quit"};
     std::printf("%-4s", "run");
-    for (const char* column : columns) std::printf(" %7s", column);
+    for (const char* column : columns)
+        std::printf(" %7s", column);
     std::printf(" %5s\n", "files");
     std::vector<double> start, window, exitTimes, quit;
     int failures = 0;
@@ -247,11 +250,13 @@ int main(int argc, char** argv)
                                  run.Between(run.key, "sdl-quit"),
                                  run.Between("sdl-quit", "sdl-quit-done")};
         std::printf("%-4d", i + 1);
-        for (double value : values) std::printf(" %7.1f", value);
+        for (double value : values)
+            std::printf(" %7.1f", value);
         std::printf(" %5s%s\n", run.saved ? "yes" : "NO", ok ? "" : "  (failed)");
         if (listNotes) {
             std::vector<std::pair<long long, std::string>> timeline;
-            for (const auto& note : run.notes) timeline.emplace_back(note.second, note.first);
+            for (const auto& note : run.notes)
+                timeline.emplace_back(note.second, note.first);
             timeline.emplace_back(run.key, "(F12 pressed)");
             timeline.emplace_back(run.exited, "(process ended)");
             std::sort(timeline.begin(), timeline.end());
@@ -267,15 +272,17 @@ int main(int argc, char** argv)
         exitTimes.push_back(toExit);
         quit.push_back(run.Between("sdl-quit", "sdl-quit-done"));
     }
-    std::printf("median of %zu runs: exec to first swap %.1f ms (SDL_CreateWindow %.1f ms); F12 to exit %.1f ms "
-                "(SDL_Quit %.1f ms)\n",
-                start.size(), Median(start), Median(window), Median(exitTimes), Median(quit));
-    std::printf("columns: ms from exec to the first swap (start), the processor time used by then (cpu), ms from exec "
-                "to the libraries loaded (loaded); durations of "
-                "SDL_Init, SDL_CreateWindow, SDL_GL_CreateContext and alcOpenDevice; ms from the context to the first "
-                "swap (swap); ms from the F12 press to the exit, to F12 seen by the game, to the last data file "
-                "renamed (saved) and to SDL_Quit (quitbeg); durations of alcCloseDevice, SDL_GL_DeleteContext and "
-                "SDL_Quit; files: both data files written\n");
+    std::printf(
+        "median of %zu runs: exec to first swap %.1f ms (SDL_CreateWindow %.1f ms); F12 to exit %.1f ms "
+        "(SDL_Quit %.1f ms)\n",
+        start.size(), Median(start), Median(window), Median(exitTimes), Median(quit));
+    std::printf(
+        "columns: ms from exec to the first swap (start), the processor time used by then (cpu), ms from exec "
+        "to the libraries loaded (loaded); durations of "
+        "SDL_Init, SDL_CreateWindow, SDL_GL_CreateContext and alcOpenDevice; ms from the context to the first "
+        "swap (swap); ms from the F12 press to the exit, to F12 seen by the game, to the last data file "
+        "renamed (saved) and to SDL_Quit (quitbeg); durations of alcCloseDevice, SDL_GL_DeleteContext and "
+        "SDL_Quit; files: both data files written\n");
 
     XCloseDisplay(display);
     std::string clean = std::string("rm -rf ") + folder;

@@ -18,7 +18,7 @@
 #     `e2e`, given 120 seconds unless TIMEOUT says otherwise, told the picture checker in VB_PICTURE (the Windows
 #     build's scripts take it from their environment), and skipped when it ends with 77.
 
-if(WIN32 AND CMAKE_CROSSCOMPILING)
+if((WIN32 AND CMAKE_CROSSCOMPILING) OR VB_PLATFORM_WEB)
   # GoogleTest built from its sources (Debian's googletest package) with this build's compiler.
   set(VB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -38,6 +38,13 @@ function(vb_program name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  if(VB_PLATFORM_WEB)
+    # The web build's tests run under node, on the machine's own files, without a canvas to draw on. Their link
+    # optimises little: it is the slow step of their build, and they run for seconds.
+    target_link_options(${name} PRIVATE -O1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+                        "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web/no_context.js")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/no_context.js)
+  endif()
   if(arg_PLATFORM)
     vb_use_platform(${name} ${arg_PLATFORM})
   endif()

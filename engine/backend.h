@@ -33,11 +33,14 @@ struct RenderBackend {
 
 enum {
     BACKEND_OPENGL = 0,
-    BACKEND_NONE = 1
+    BACKEND_NONE = 1,
+    BACKEND_OPENGL_ES2 = 2  // where the build has it: OpenGL ES 2, WebGL in browsers
 };
 
 extern RenderBackend renderBackend;
 
+// Selects a back end by its mode: 0, or 1 when this build lacks it (BACKEND_OPENGL is OpenGL ES 2 where the build has
+// only that); an unknown mode returns mode - 1.
 int SelectBackend(int mode);
 // The device context whose back buffer endFrame presents: set by the display once its context exists, none after.
 void SetPresentTarget(PlatDeviceContext* dc);

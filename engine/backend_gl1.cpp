@@ -52,7 +52,10 @@ bool ContextHasMultiDraw()
     return multiDrawPresent == 1;
 }
 
-bool Batching() { return batchingWanted && ContextHasMultiDraw(); }
+bool Batching()
+{
+    return batchingWanted && ContextHasMultiDraw();
+}
 
 // Sends the polygons gathered so far.
 void SendBatch()
@@ -80,9 +83,8 @@ void SendBatch()
 // or when the storage would overflow.
 void OpenBatch(bool shaded)
 {
-    if (batchPolygons > 0 &&
-        (batchShaded != shaded || batchPolygons == BATCH_POLYGONS ||
-         batchCorners + clipResult->cornerCount > BATCH_CORNERS))
+    if (batchPolygons > 0 && (batchShaded != shaded || batchPolygons == BATCH_POLYGONS ||
+                              batchCorners + clipResult->cornerCount > BATCH_CORNERS))
         SendBatch();
     batchShaded = shaded;
     batchFirsts[batchPolygons] = batchCorners;
@@ -196,6 +198,5 @@ void SetPolygonBatching(int batching)
 }
 
 extern const RenderBackend openGLBackend;
-const RenderBackend openGLBackend = {
-    DrawPlainPolygon, SetClearColour, EndFrame, DrawShadedPolygon, StartContext, SetViewport, SetCurrentColour,
-    SendBatch};
+const RenderBackend openGLBackend = {DrawPlainPolygon, SetClearColour, EndFrame,         DrawShadedPolygon,
+                                     StartContext,     SetViewport,    SetCurrentColour, SendBatch};

@@ -53,7 +53,10 @@ DD TwoProd(double a, double b)
     return {p, e};
 }
 
-DD Neg(DD a) { return {-a.hi, -a.lo}; }
+DD Neg(DD a)
+{
+    return {-a.hi, -a.lo};
+}
 
 // The accurate double-double sums: relative error a few 2^-106 of the result, even under cancellation.
 DD Add(DD a, DD b)
@@ -101,7 +104,10 @@ DD Div(DD a, DD b)
 }
 
 // Rounds to the nearest integer, halves away from zero; |x| < 2^31.
-int32_t NearestInt(double x) { return static_cast<int32_t>(x < 0 ? x - 0.5 : x + 0.5); }
+int32_t NearestInt(double x)
+{
+    return static_cast<int32_t>(x < 0 ? x - 0.5 : x + 0.5);
+}
 
 // 2^n for -1022 <= n <= 1023, built from its bits.
 double Pow2(int32_t n)
@@ -119,7 +125,10 @@ bool SignBit(double x)
     return (bits >> 63) != 0;
 }
 
-double Abs(double x) { return SignBit(x) ? -x : x; }
+double Abs(double x)
+{
+    return SignBit(x) ? -x : x;
+}
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
@@ -295,10 +304,14 @@ double DetSin(double x)
         return NOT_A_NUMBER;
     DD r;
     switch (ReduceQuarterTurns(x, r) & 3) {
-    case 0: return SinKernel(r).hi;
-    case 1: return CosKernel(r).hi;
-    case 2: return -SinKernel(r).hi;
-    default: return -CosKernel(r).hi;
+        case 0:
+            return SinKernel(r).hi;
+        case 1:
+            return CosKernel(r).hi;
+        case 2:
+            return -SinKernel(r).hi;
+        default:
+            return -CosKernel(r).hi;
     }
 }
 
@@ -308,10 +321,14 @@ double DetCos(double x)
         return NOT_A_NUMBER;
     DD r;
     switch (ReduceQuarterTurns(x, r) & 3) {
-    case 0: return CosKernel(r).hi;
-    case 1: return -SinKernel(r).hi;
-    case 2: return -CosKernel(r).hi;
-    default: return SinKernel(r).hi;
+        case 0:
+            return CosKernel(r).hi;
+        case 1:
+            return -SinKernel(r).hi;
+        case 2:
+            return -CosKernel(r).hi;
+        default:
+            return SinKernel(r).hi;
     }
 }
 

@@ -9,7 +9,10 @@
 
 const Matrix* cameraView;
 
-void SetViewMatrix(const Matrix* matrix) { cameraView = matrix; }
+void SetViewMatrix(const Matrix* matrix)
+{
+    cameraView = matrix;
+}
 
 void PlaceInstance(Instance* instance)
 {
@@ -34,8 +37,7 @@ float FaceOrientation(const Face* face)
     const Vec3& e0 = face->vertexRefs[0]->eye;
     const Vec3& e1 = face->vertexRefs[1]->eye;
     const Vec3& e2 = face->vertexRefs[2]->eye;
-    return (e0.z * e1.y - e1.z * e0.y) * e2.x + (e1.z * e0.x - e0.z * e1.x) * e2.y +
-           (e0.y * e1.x - e1.y * e0.x) * e2.z;
+    return (e0.z * e1.y - e1.z * e0.y) * e2.x + (e1.z * e0.x - e0.z * e1.x) * e2.y + (e0.y * e1.x - e1.y * e0.x) * e2.z;
 }
 
 // True when every corner of the model lies so far inside every clip plane that the clipper, computing the corners'

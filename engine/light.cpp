@@ -16,9 +16,15 @@ void SetLightDirection(float x, float y, float z)
     lightDir = Vec3{-x / length, -y / length, -z / length};
 }
 
-void SetAmbient(float level) { ambient = level; }
+void SetAmbient(float level)
+{
+    ambient = level;
+}
 
-void SetFadeDistance(float depth) { fadeDepth = depth; }
+void SetFadeDistance(float depth)
+{
+    fadeDepth = depth;
+}
 
 void LightModel(Model* model)
 {

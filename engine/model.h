@@ -9,11 +9,11 @@ struct Vec3 {
 };
 
 struct Vertex {
-    Vec3 pos;         // model space, from the file
-    Vec3 eye;         // camera space, written by each drawing
-    float sx, sy;     // screen position, 0..1 across and up
-    float depth;      // reciprocal of the camera depth
-    float light;      // brightness 0..1
+    Vec3 pos;           // model space, from the file
+    Vec3 eye;           // camera space, written by each drawing
+    float sx, sy;       // screen position, 0..1 across and up
+    float depth;        // reciprocal of the camera depth
+    float light;        // brightness 0..1
     int32_t projected;  // 1 when sx, sy and depth belong to the current eye
 };
 

@@ -14,9 +14,9 @@ constexpr float CLOSE_RANGE = 60.0f;
 constexpr float NEAR_RANGE = 120.0f;
 constexpr float FAR_RANGE = 250.0f;
 constexpr float BEYOND_RANGE = 290.0f;
-constexpr float CLOSE_SPEED = 7.1f;     // faster than the player's top speed
+constexpr float CLOSE_SPEED = 7.1f;  // faster than the player's top speed
 constexpr float NEAR_SPEED = 6.5f;
-constexpr float RETURN_SPEED = -6.5f;   // negative: towards the player
+constexpr float RETURN_SPEED = -6.5f;               // negative: towards the player
 constexpr double INVERSE_PI = 0.31830988614222805;  // 1 / 3.141592654, a hair below 1 / pi
 
 }  // namespace

@@ -45,7 +45,8 @@ static constexpr float DISPLAY_DEPTH = 10.0f;
 static void TestShotAgainstTree(const Instance& tree)
 {
     Instance& shot = player->instance;
-    if (!shot.model) return;
+    if (!shot.model)
+        return;
     float dx = tree.pos.x - shot.pos.x;
     float dy = tree.pos.y - shot.pos.y;
     float dz = tree.pos.z - shot.pos.z;
@@ -67,8 +68,10 @@ static void TestPlayerAgainstTree(const Instance& tree)
     float cy = az * d.x - ax * d.z;
     float cz = ax * d.y - ay * d.x;
     float along = -(ax * d.x + ay * d.y + az * d.z);
-    bool struck = cx * cx + cy * cy + cz * cz < TREE_LANE_SQUARED && along > 0.0f && along < p.speed && p.inControl != 0;
-    if (!struck) return;
+    bool struck =
+        cx * cx + cy * cy + cz * cz < TREE_LANE_SQUARED && along > 0.0f && along < p.speed && p.inControl != 0;
+    if (!struck)
+        return;
 
     if (p.speed > CRASH_SPEED) {
         p.pos.x = p.pos.x + along * d.x;
@@ -111,7 +114,8 @@ static void WrapTree(Instance& tree)
         tree.pos.x = tree.pos.x - FOREST_SIDE;
         moved = true;
     }
-    if (moved) PlaceInstance(&tree);
+    if (moved)
+        PlaceInstance(&tree);
 }
 
 static void DrawScoreDisplay()
@@ -182,7 +186,8 @@ static uint32_t WakeMargin()
 {
     uint32_t latest = 0;
     for (uint32_t late : wakeLateness.recent)
-        if (late > latest && late <= MAX_WAKE_MARGIN_MICROSECONDS) latest = late;
+        if (late > latest && late <= MAX_WAKE_MARGIN_MICROSECONDS)
+            latest = late;
     const uint64_t margin = static_cast<uint64_t>(latest) + WAKE_GUARD_MICROSECONDS;
     return margin < MAX_WAKE_MARGIN_MICROSECONDS ? static_cast<uint32_t>(margin) : MAX_WAKE_MARGIN_MICROSECONDS;
 }
@@ -200,7 +205,8 @@ static void NoteLateness(uint64_t woke, uint64_t due)
 // The unsigned differences survive the count wrapping.
 static void WaitForFrameEnd(uint32_t start)
 {
-    if (PlatGetTickCount() - start >= FRAME_MILLISECONDS) return;
+    if (PlatGetTickCount() - start >= FRAME_MILLISECONDS)
+        return;
     const uint64_t now = PlatGetMicroseconds();
     const uint32_t left = start + FRAME_MILLISECONDS - static_cast<uint32_t>(now / 1000u);
     if (left > 0 && left <= FRAME_MILLISECONDS) {
@@ -226,16 +232,20 @@ void GameFrame()
     // The enemies step first, the player last; a dead enemy does not step.
     for (int32_t i = bikeCount - 1; i >= 0; --i) {
         Bike* bike = &bikes[i];
-        if (bike->instance.model || bike == player) bike->update(bike);
+        if (bike->instance.model || bike == player)
+            bike->update(bike);
     }
 
     if (keyboardState[DIK_ESCAPE] & INPUT_DOWN) {
         screenRoutine = TitleScreen;
         StopEffect(SOUND_ENGINE);
     }
-    if (keyboardState[DIK_F12] & INPUT_DOWN) PlatPostQuitMessage(0);
-    if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0) StepLightSettings();
+    if (keyboardState[DIK_F12] & INPUT_DOWN)
+        PlatPostQuitMessage(0);
+    if ((keyboardState[DIK_F11] & INPUT_DOWN) && f11WasDown == 0)
+        StepLightSettings();
     f11WasDown = keyboardState[DIK_F11] & INPUT_DOWN;
 
-    if (runMode.framePacing) WaitForFrameEnd(start);
+    if (runMode.framePacing)
+        WaitForFrameEnd(start);
 }

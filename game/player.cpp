@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr float THROTTLE = 0.2f;             // added per frame while accelerating
-constexpr float DRAG = 0.97222227f;          // speed kept per frame while riding
-constexpr float COAST_DRAG = 0.8f;           // speed kept per frame while the zone is clear
-constexpr float NEXT_ZONE_SPEED = 0.2f;      // the coast ends below this speed
+constexpr float THROTTLE = 0.2f;         // added per frame while accelerating
+constexpr float DRAG = 0.97222227f;      // speed kept per frame while riding
+constexpr float COAST_DRAG = 0.8f;       // speed kept per frame while the zone is clear
+constexpr float NEXT_ZONE_SPEED = 0.2f;  // the coast ends below this speed
 constexpr int32_t ENGINE_BASE_HZ = 11025;
 constexpr int32_t SHOT_FLIGHT = 30;
 constexpr int32_t STEER_STEP = 6;

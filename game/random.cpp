@@ -3,7 +3,10 @@
 
 static uint32_t randomState = 1;
 
-void SeedRandom(uint32_t seed) { randomState = seed; }
+void SeedRandom(uint32_t seed)
+{
+    randomState = seed;
+}
 
 int32_t Random()
 {

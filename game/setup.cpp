@@ -70,9 +70,12 @@ void NewGame()
     const Model* body = bikes[1].instance.model;
     for (int32_t i = 0; i < body->vertexCount; ++i) {
         const Vec3& p = body->vertices[i].pos;
-        if (std::fabs(p.x) > extent.x) extent.x = std::fabs(p.x);
-        if (std::fabs(p.y) > extent.y) extent.y = std::fabs(p.y);
-        if (std::fabs(p.z) > extent.z) extent.z = std::fabs(p.z);
+        if (std::fabs(p.x) > extent.x)
+            extent.x = std::fabs(p.x);
+        if (std::fabs(p.y) > extent.y)
+            extent.y = std::fabs(p.y);
+        if (std::fabs(p.z) > extent.z)
+            extent.z = std::fabs(p.z);
     }
     bikes[1].pos = extent;
     bikes[2].pos = extent;
@@ -96,13 +99,15 @@ void StartZone()
     // The label holds 11 characters; the text of a zone number too long for it is cut short.
     char text[24];
     int length = std::snprintf(text, sizeof text, "Zone %d", static_cast<int>(zone));
-    if (length > static_cast<int>(sizeof zoneLabel) - 1) length = static_cast<int>(sizeof zoneLabel) - 1;
+    if (length > static_cast<int>(sizeof zoneLabel) - 1)
+        length = static_cast<int>(sizeof zoneLabel) - 1;
     std::memcpy(zoneLabel, text, static_cast<size_t>(length));
     zoneLabel[length] = '\0';
     zoneLabelWidth = TextWidth(zoneLabel, glyphs);
 
     treeCount += TREES_PER_ZONE;
-    if (treeCount > MAX_TREES) treeCount = MAX_TREES;
+    if (treeCount > MAX_TREES)
+        treeCount = MAX_TREES;
 
     PlaceEnemy(bikes[1], bikeModel, ENEMY_ASIDE);
     PlaceEnemy(bikes[2], bikeModel2, -ENEMY_ASIDE);
@@ -110,7 +115,8 @@ void StartZone()
     // Paid once per game: the second zone start finds the count at 0.
     int32_t before = zonesBeforeBonus;
     zonesBeforeBonus = before - 1;
-    if (before == 0) player->score += zoneBonus;
+    if (before == 0)
+        player->score += zoneBonus;
 
     zoneClear = 0;
     PlayEffect(SOUND_ZONE, 0);
@@ -119,7 +125,8 @@ void StartZone()
 void EndGame()
 {
     player->score = player->score >> 5;
-    if (player->score > highScore) highScore = player->score;
+    if (player->score > highScore)
+        highScore = player->score;
 }
 
 void RelightModels()

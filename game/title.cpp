@@ -33,7 +33,8 @@ static void Oscillate(float& value, float& step, double lower, double upper)
 {
     double sum = static_cast<double>(value) + static_cast<double>(step);
     value = static_cast<float>(sum);
-    if (sum <= lower || value >= upper) step = -step;
+    if (sum <= lower || value >= upper)
+        step = -step;
 }
 
 static void DrawCentred(const char* text, float y, float depth, float red, float green, float blue)
@@ -79,10 +80,12 @@ void TitleScreen()
 
     PollInput();
 
-    if (keyboardState[DIK_F12] & INPUT_DOWN) PlatPostQuitMessage(0);
+    if (keyboardState[DIK_F12] & INPUT_DOWN)
+        PlatPostQuitMessage(0);
 
     for (const StartTrigger& trigger : startTriggers) {
-        uint8_t state = trigger.mouseButton >= 0 ? mouseState.rgbButtons[trigger.mouseButton] : keyboardState[trigger.key];
+        uint8_t state =
+            trigger.mouseButton >= 0 ? mouseState.rgbButtons[trigger.mouseButton] : keyboardState[trigger.key];
         if (state & INPUT_DOWN) {
             SelectControls(trigger.scheme);
             SetStartZone(trigger.zoneBase, trigger.bonusPoints);
@@ -91,7 +94,8 @@ void TitleScreen()
     }
 
     renderBackend.endFrame();
-    if (runMode.framePacing) PlatSleepUntil(passStart + TITLE_PASS_MICROSECONDS);
+    if (runMode.framePacing)
+        PlatSleepUntil(passStart + TITLE_PASS_MICROSECONDS);
 }
 
 void SetStartZone(int32_t zoneBase, int32_t bonusPoints)

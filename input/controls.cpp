@@ -9,7 +9,7 @@
 #include "input/keynames.h"
 
 const uint8_t ACTION_KEYS[ACTION_COUNT] = {DIK_9, DIK_SPACE, DIK_1, DIK_0, DIK_ESCAPE, DIK_F11, DIK_PAUSE, DIK_F12};
-const char* const ACTION_NAMES[ACTION_COUNT] = {"accelerate", "fire", "left", "right",
+const char* const ACTION_NAMES[ACTION_COUNT] = {"accelerate", "fire",  "left",  "right",
                                                 "title",      "light", "pause", "quit"};
 
 Bindings bindings = DefaultBindings();
@@ -17,10 +17,30 @@ Bindings bindings = DefaultBindings();
 namespace {
 
 const char* const PAD_NAMES[PAD_INPUT_COUNT] = {
-    "south",         "east",           "west",         "north",         "back",          "guide",
-    "start",         "leftstickclick", "rightstickclick", "leftshoulder", "rightshoulder", "dpup",
-    "dpdown",        "dpleft",         "dpright",      "lefttrigger",   "righttrigger",  "leftstickleft",
-    "leftstickright", "leftstickup",   "leftstickdown", "rightstickleft", "rightstickright", "rightstickup",
+    "south",
+    "east",
+    "west",
+    "north",
+    "back",
+    "guide",
+    "start",
+    "leftstickclick",
+    "rightstickclick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "lefttrigger",
+    "righttrigger",
+    "leftstickleft",
+    "leftstickright",
+    "leftstickup",
+    "leftstickdown",
+    "rightstickleft",
+    "rightstickright",
+    "rightstickup",
     "rightstickdown",
 };
 
@@ -30,7 +50,10 @@ constexpr uint8_t KEY_P = 0x19;
 // A name shown in a problem is cut to this length.
 const size_t SHOWN_NAME = 40;
 
-ControlInput Key(uint8_t code) { return ControlInput{INPUT_KEY, code, NO_CHORD}; }
+ControlInput Key(uint8_t code)
+{
+    return ControlInput{INPUT_KEY, code, NO_CHORD};
+}
 ControlInput Pad(int input, int chord = NO_CHORD)
 {
     return ControlInput{INPUT_PAD, static_cast<uint8_t>(input), static_cast<uint8_t>(chord)};
@@ -52,7 +75,10 @@ bool Contains(const std::vector<ControlInput>& inputs, const ControlInput& input
     return false;
 }
 
-uint32_t Bit(int input) { return uint32_t(1) << input; }
+uint32_t Bit(int input)
+{
+    return uint32_t(1) << input;
+}
 
 std::string Trim(const std::string& text)
 {
@@ -292,11 +318,11 @@ uint32_t PadInputsHeld(const PlatGamepad& pad)
         int input;
     };
     static const Direction DIRECTIONS[] = {
-        {PLAT_PAD_LEFT_TRIGGER, 1, PAD_LEFT_TRIGGER},   {PLAT_PAD_RIGHT_TRIGGER, 1, PAD_RIGHT_TRIGGER},
-        {PLAT_PAD_LEFT_X, -1, PAD_LEFT_STICK_LEFT},     {PLAT_PAD_LEFT_X, 1, PAD_LEFT_STICK_RIGHT},
-        {PLAT_PAD_LEFT_Y, -1, PAD_LEFT_STICK_UP},       {PLAT_PAD_LEFT_Y, 1, PAD_LEFT_STICK_DOWN},
-        {PLAT_PAD_RIGHT_X, -1, PAD_RIGHT_STICK_LEFT},   {PLAT_PAD_RIGHT_X, 1, PAD_RIGHT_STICK_RIGHT},
-        {PLAT_PAD_RIGHT_Y, -1, PAD_RIGHT_STICK_UP},     {PLAT_PAD_RIGHT_Y, 1, PAD_RIGHT_STICK_DOWN},
+        {PLAT_PAD_LEFT_TRIGGER, 1, PAD_LEFT_TRIGGER}, {PLAT_PAD_RIGHT_TRIGGER, 1, PAD_RIGHT_TRIGGER},
+        {PLAT_PAD_LEFT_X, -1, PAD_LEFT_STICK_LEFT},   {PLAT_PAD_LEFT_X, 1, PAD_LEFT_STICK_RIGHT},
+        {PLAT_PAD_LEFT_Y, -1, PAD_LEFT_STICK_UP},     {PLAT_PAD_LEFT_Y, 1, PAD_LEFT_STICK_DOWN},
+        {PLAT_PAD_RIGHT_X, -1, PAD_RIGHT_STICK_LEFT}, {PLAT_PAD_RIGHT_X, 1, PAD_RIGHT_STICK_RIGHT},
+        {PLAT_PAD_RIGHT_Y, -1, PAD_RIGHT_STICK_UP},   {PLAT_PAD_RIGHT_Y, 1, PAD_RIGHT_STICK_DOWN},
     };
     for (const Direction& d : DIRECTIONS)
         if (d.sign * pad.axes[d.axis] > PAD_HALF_WAY)
@@ -354,7 +380,7 @@ void MapControls(const Bindings& bindings, const uint8_t keys[256], const PlatGa
             result[code] = INPUT_DOWN;
     for (int action = 0; action < ACTION_COUNT; ++action)
         for (const ControlInput& input : bindings.inputs[action]) {
-            bool on = input.kind == INPUT_KEY ? (keys[input.code] & INPUT_DOWN) != 0
+            bool on = input.kind == INPUT_KEY   ? (keys[input.code] & INPUT_DOWN) != 0
                       : input.chord == NO_CHORD ? (acting & Bit(input.code)) != 0
                                                 : Contains(chordsHeld, input);
             if (on)

@@ -12,9 +12,9 @@ enum PlatDisplayFields {
 };
 
 struct PlatDisplayMode {
-    uint16_t size;          // size of the record the caller claims (156 for a full record)
-    uint16_t driverExtra;   // driver-private bytes following the record
-    uint32_t fields;        // which of the fields below a request sets (PlatDisplayFields)
+    uint16_t size;         // size of the record the caller claims (156 for a full record)
+    uint16_t driverExtra;  // driver-private bytes following the record
+    uint32_t fields;       // which of the fields below a request sets (PlatDisplayFields)
     uint32_t bitsPerPixel;
     uint32_t width;
     uint32_t height;

@@ -15,6 +15,12 @@ void RecordFailure(const char* what, const char* object, const char* reason)
         std::snprintf(failureLine, sizeof failureLine, "vollenbrak3d: %s: %s", what, reason);
 }
 
-const char* FailureLine() { return failureLine; }
+const char* FailureLine()
+{
+    return failureLine;
+}
 
-void ClearFailure() { failureLine[0] = '\0'; }
+void ClearFailure()
+{
+    failureLine[0] = '\0';
+}

@@ -8,7 +8,7 @@ struct PlatGLContext;
 
 // OpenGL context.
 struct PlatPixelFormat {
-    int doubleBuffer;   // 1: double-buffered
+    int doubleBuffer;  // 1: double-buffered
     int colourBits;
     int depthBits;
     int stencilBits;

@@ -9,15 +9,9 @@ struct PlatInputSystem;
 struct PlatInputDevice;
 
 // Input devices: polled snapshots.
-enum PlatInputDeviceKind {
-    PLAT_DEVICE_KEYBOARD = 0,
-    PLAT_DEVICE_MOUSE = 1
-};
+enum PlatInputDeviceKind { PLAT_DEVICE_KEYBOARD = 0, PLAT_DEVICE_MOUSE = 1 };
 
-enum PlatCooperativeLevel {
-    PLAT_DISCL_NONEXCLUSIVE = 0x02,
-    PLAT_DISCL_BACKGROUND = 0x08
-};
+enum PlatCooperativeLevel { PLAT_DISCL_NONEXCLUSIVE = 0x02, PLAT_DISCL_BACKGROUND = 0x08 };
 
 enum PlatDataFormat {
     PLAT_FORMAT_KEYBOARD = 0,  // 256 key bytes indexed by key code (PC set-1 scan codes, extended keys 0x80 and up)
@@ -27,9 +21,9 @@ enum PlatDataFormat {
 // Results of input operations: 0 is success, negative values are failures.
 enum PlatInputResult {
     PLAT_INPUT_OK = 0,
-    PLAT_INPUT_LOST = -2147024866,         // 0x8007001E: the device's input was lost and it must be acquired again
-    PLAT_INPUT_NOT_ACQUIRED = -2147024884, // 0x8007000C
-    PLAT_INPUT_FAILED = -2147467259        // 0x80004005
+    PLAT_INPUT_LOST = -2147024866,          // 0x8007001E: the device's input was lost and it must be acquired again
+    PLAT_INPUT_NOT_ACQUIRED = -2147024884,  // 0x8007000C
+    PLAT_INPUT_FAILED = -2147467259         // 0x80004005
 };
 
 // Creates the input system for a given interface version; none on failure.
@@ -66,7 +60,7 @@ enum PlatGamepadButton {
 };
 
 enum PlatGamepadAxis {
-    PLAT_PAD_LEFT_X,   // sticks: -32768..32767, right and down positive
+    PLAT_PAD_LEFT_X,  // sticks: -32768..32767, right and down positive
     PLAT_PAD_LEFT_Y,
     PLAT_PAD_RIGHT_X,
     PLAT_PAD_RIGHT_Y,

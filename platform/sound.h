@@ -9,9 +9,7 @@ struct PlatSoundDevice;
 struct PlatSoundBuffer;
 
 // Sound device: static buffers of 8-bit unsigned mono samples.
-enum PlatSoundCooperativeLevel {
-    PLAT_DSSCL_NORMAL = 1
-};
+enum PlatSoundCooperativeLevel { PLAT_DSSCL_NORMAL = 1 };
 
 // Opens the default sound device; none when there is none.
 PlatSoundDevice* PlatOpenSoundDevice();

@@ -34,7 +34,8 @@ int PlatPeekMessage(PlatMessage* out);
 void PlatWaitMessage(uint32_t timeoutMilliseconds);
 // Translates a taken message (key messages to characters; nothing else changes).
 void PlatTranslateMessage(const PlatMessage* message);
-// Hands a message to the window procedure of its window's class; returns the procedure's result (0 for a message with no window).
+// Hands a message to the window procedure of its window's class; returns the procedure's result (0 for a message with
+// no window).
 long PlatDispatchMessage(const PlatMessage* message);
 // The default handling of a message that the window procedure does not handle itself.
 long PlatDefaultWindowProc(PlatWindow* window, const PlatMessage* message);
@@ -43,11 +44,7 @@ void PlatPostQuitMessage(int exitCode);
 
 // Windows.
 // Show commands.
-enum PlatShowCommand {
-    PLAT_SW_SHOWNORMAL = 1,
-    PLAT_SW_MINIMIZE = 6,
-    PLAT_SW_RESTORE = 9
-};
+enum PlatShowCommand { PLAT_SW_SHOWNORMAL = 1, PLAT_SW_MINIMIZE = 6, PLAT_SW_RESTORE = 9 };
 
 // Whether windows created from now on are ordinary resizable windows of the size asked for (1) or cover the whole
 // display (0, the default). The picture keeps its proportions inside either.
@@ -56,7 +53,8 @@ void PlatSetWindowed(int windowed);
 PlatWindow* PlatFindWindow(const char* className, const char* title);
 // Registers a window class with its window procedure. Returns 0 on success.
 int PlatRegisterWindowClass(PlatInstance* instance, const char* className, PlatWindowProc windowProc);
-// Creates a visible, borderless, top-most window of a registered class covering the display mode in force. None on failure.
+// Creates a visible, borderless, top-most window of a registered class covering the display mode in force. None on
+// failure.
 PlatWindow* PlatCreateWindow(PlatInstance* instance, const char* className, const char* title, int width, int height);
 // Shows, minimises or restores a window (PlatShowCommand).
 void PlatShowWindow(PlatWindow* window, int showCommand);

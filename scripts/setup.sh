@@ -72,3 +72,23 @@ vb_build_windows() {
     vb_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$VB_ROOT/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DVB_SHIPPED_DATA="$dir/host/run" -- "$@"
 }
+
+# The web build: Debian's Emscripten, Chromium for the browser tests, and npm for puppeteer-core, which drives it.
+VB_WEB_PACKAGES=(emscripten chromium nodejs zip)
+
+# Like vb_packages for the web build's packages, and npm unless the installed Node.js brings its own (NodeSource's
+# does, and conflicts with Debian's npm package).
+vb_web_packages() {
+    vb_packages "${VB_WEB_PACKAGES[@]}" || return 1
+    command -v npm >/dev/null || vb_packages npm
+}
+
+# Configures and builds the web page in <folder>/web: vb_build_web <folder> [cmake options...]. Like the Windows
+# build, it ships the data set that a host build of the generator writes, in <folder>/host.
+vb_build_web() {
+    local dir=$1
+    shift
+    vb_build "$dir/host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- vbdata || return 1
+    vb_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$VB_ROOT/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DVB_SHIPPED_DATA="$dir/host/run" "$@"
+}

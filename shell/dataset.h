@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The names stand one a line, as CMake and the packaging scripts read them: the formatter leaves them so.
+// clang-format off
 // The model files, in the order the game loads them.
 enum ModelFile { MODEL_TREE, MODEL_SHOT, MODEL_BIKE, MODEL_GLYPHS, MODEL_FILE_COUNT };
 const char* const MODEL_FILES[MODEL_FILE_COUNT] = {
@@ -26,6 +28,7 @@ const char* const SOUND_FILES[SOUND_FILE_COUNT] = {
     "6.wav",
     "7.wav",
 };
+// clang-format on
 
 // Every file of the data set: the models, then the sounds.
 inline std::vector<std::string> DataSetFiles()

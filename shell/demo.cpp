@@ -126,6 +126,7 @@ std::string DemoLine()
     std::snprintf(line, sizeof line,
                   "%s: %" PRIu32 " passes, %" PRIu32 " game frames in %.3f s, %.1f frames/s; score %" PRId32
                   " zone %" PRId32 " lives %" PRId32 " trees %" PRId32 " highscore %" PRId32,
-                  demo.mode == DEMO_RECORD ? "record" : "timedemo", demo.passes, demo.gameFrames, seconds, rate, points, zone, rider.lives, treeCount, highScore);
+                  demo.mode == DEMO_RECORD ? "record" : "timedemo", demo.passes, demo.gameFrames, seconds, rate, points,
+                  zone, rider.lives, treeCount, highScore);
     return line;
 }

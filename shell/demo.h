@@ -10,14 +10,14 @@
 enum DemoMode {
     DEMO_OFF = 0,
     DEMO_RECORD = 1,
-    DEMO_PLAY = 2,      // at the normal pace, with the sound
-    DEMO_TIMEDEMO = 3   // unpaced, timed
+    DEMO_PLAY = 2,     // at the normal pace, with the sound
+    DEMO_TIMEDEMO = 3  // unpaced, timed
 };
 
 struct Demo {
-    int mode;                  // DemoMode
+    int mode;  // DemoMode
     std::string path;
-    DemoRecording recording;   // what the file holds, or what a recording has gathered so far
+    DemoRecording recording;  // what the file holds, or what a recording has gathered so far
     // Playback: the run that answers the current pass, and how many of its passes are used.
     size_t run;
     uint32_t used;

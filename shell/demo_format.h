@@ -12,7 +12,7 @@
 struct DemoInput {
     uint8_t keys[32];  // bit k of byte k / 8: key code k is down
     int32_t lX;
-    uint8_t buttons;   // bit i: mouse button i is down
+    uint8_t buttons;  // bit i: mouse button i is down
 };
 
 // A run of passes with the same input.
@@ -24,7 +24,7 @@ struct DemoRun {
 // What a demo file holds.
 struct DemoRecording {
     uint32_t seed;
-    char data[65];             // SHA-256 of the four model files, in hex
+    char data[65];                   // SHA-256 of the four model files, in hex
     RunStart start = DEFAULT_START;  // the best score and the light the run began with; a version 1 demo's defaults
     std::vector<DemoRun> runs;
 };

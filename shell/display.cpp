@@ -209,30 +209,30 @@ void SetupViewport()
 long WindowProc(PlatWindow* window, const PlatMessage* message)
 {
     switch (message->kind) {
-    case PLAT_MSG_DESTROY:
-        PlatPostQuitMessage(0);
-        return 0;
-    case PLAT_MSG_ACTIVATE: {
-        const int focused = message->activating && !message->otherWindow;
-        if (focused) {
-            PlatSetFocus(gameWindow);
-            // A window of the player's own stays as the player left it; only an iconified one comes back.
-            if (!windowedDisplay || PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE)
-                PlatShowWindow(gameWindow, PLAT_SW_RESTORE);
-            PlatSetForegroundWindow(gameWindow);
-        } else if (!windowedDisplay) {
-            PlatShowWindow(gameWindow, PLAT_SW_MINIMIZE);
+        case PLAT_MSG_DESTROY:
+            PlatPostQuitMessage(0);
+            return 0;
+        case PLAT_MSG_ACTIVATE: {
+            const int focused = message->activating && !message->otherWindow;
+            if (focused) {
+                PlatSetFocus(gameWindow);
+                // A window of the player's own stays as the player left it; only an iconified one comes back.
+                if (!windowedDisplay || PlatGetWindowShowState(gameWindow) == PLAT_SW_MINIMIZE)
+                    PlatShowWindow(gameWindow, PLAT_SW_RESTORE);
+                PlatSetForegroundWindow(gameWindow);
+            } else if (!windowedDisplay) {
+                PlatShowWindow(gameWindow, PLAT_SW_MINIMIZE);
+            }
+            // A game in a window of its own is held while another window has the focus, and stays where it is.
+            if (windowedDisplay)
+                PauseFocusChanged(focused);
+            return 0;
         }
-        // A game in a window of its own is held while another window has the focus, and stays where it is.
-        if (windowedDisplay)
-            PauseFocusChanged(focused);
-        return 0;
-    }
-    case PLAT_MSG_SIZE:
-        // The picture's rectangle follows the window's new size.
-        SetupViewport();
-        return 0;
-    default:
-        return PlatDefaultWindowProc(window, message);
+        case PLAT_MSG_SIZE:
+            // The picture's rectangle follows the window's new size.
+            SetupViewport();
+            return 0;
+        default:
+            return PlatDefaultWindowProc(window, message);
     }
 }

@@ -20,7 +20,8 @@ std::string InFolder(const std::string& folder, const char* name)
     return folder == "." ? std::string(name) : folder + "/" + name;
 }
 
-// 1 when every model file of the data set (the files the game cannot start without; the sounds are optional) opens for reading in the folder; else the first that does not, and why.
+// 1 when every model file of the data set (the files the game cannot start without; the sounds are optional) opens for
+// reading in the folder; else the first that does not, and why.
 int HoldsDataSet(const std::string& folder, std::string* missing, int* error)
 {
     for (const char* name : MODEL_FILES) {
@@ -89,8 +90,8 @@ int SetUpFolders(const char* requested)
     // The saves stay beside the data set wherever the player may write; an installed game keeps them per user,
     // however its folder was named.
     std::error_code unknown;
-    bool isInstalled = source == DATA_INSTALLED ||
-                       (!installed.empty() && std::filesystem::equivalent(".", installed, unknown));
+    bool isInstalled =
+        source == DATA_INSTALLED || (!installed.empty() && std::filesystem::equivalent(".", installed, unknown));
     if (isInstalled || !PlatFolderWritable("."))
         saveFolder = PlatUserDataFolder();
     return 0;

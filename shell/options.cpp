@@ -32,7 +32,7 @@ struct OptionRow {
     OptionId id;
     const char* shortName;  // none for a long option alone
     const char* longName;
-    const char* argument;   // the name of its argument in the usage; none when it takes none
+    const char* argument;  // the name of its argument in the usage; none when it takes none
     const char* help;
 };
 
@@ -86,9 +86,10 @@ void PrintUsage(FILE* to)
                       row.argument ? row.argument : "");
         std::fprintf(to, "  %-20s %s\n", names, row.help);
     }
-    std::fputs("\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
-               "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n",
-               to);
+    std::fputs(
+        "\nKeys and gamepad buttons of your choosing go in controls.txt, beside the saves: one line per\n"
+        "action, \"accelerate = 9, Up, pad:south\". --controls shows the file of the controls in force.\n",
+        to);
 }
 
 // The data folder that --data or the environment names; none for the usual search.
@@ -161,30 +162,32 @@ int ParseOptions(int argc, const char* const argv[], Options* options)
         if (row->argument && value[0] == '\0')
             return Fault(options, row->longName, "empty argument");
         switch (row->id) {
-        case OPTION_HELP:
-            return OPTIONS_HELP;
-        case OPTION_VERSION:
-            return OPTIONS_VERSION;
-        case OPTION_WINDOW:
-            options->windowed = 1;
-            break;
-        case OPTION_FULLSCREEN:
-            options->windowed = 0;
-            break;
-        case OPTION_DATA:
-            options->dataFolder = value;
-            break;
-        case OPTION_RECORD:
-        case OPTION_PLAY:
-        case OPTION_TIMEDEMO:
-            if (options->demoMode != DEMO_OFF)
-                return Fault(options, argv[i], "only one of --record, --play and --timedemo");
-            options->demoMode = row->id == OPTION_RECORD ? DEMO_RECORD : row->id == OPTION_PLAY ? DEMO_PLAY : DEMO_TIMEDEMO;
-            options->demoFile = value;
-            break;
-        case OPTION_CONTROLS:
-            options->showControls = 1;
-            break;
+            case OPTION_HELP:
+                return OPTIONS_HELP;
+            case OPTION_VERSION:
+                return OPTIONS_VERSION;
+            case OPTION_WINDOW:
+                options->windowed = 1;
+                break;
+            case OPTION_FULLSCREEN:
+                options->windowed = 0;
+                break;
+            case OPTION_DATA:
+                options->dataFolder = value;
+                break;
+            case OPTION_RECORD:
+            case OPTION_PLAY:
+            case OPTION_TIMEDEMO:
+                if (options->demoMode != DEMO_OFF)
+                    return Fault(options, argv[i], "only one of --record, --play and --timedemo");
+                options->demoMode = row->id == OPTION_RECORD ? DEMO_RECORD
+                                    : row->id == OPTION_PLAY ? DEMO_PLAY
+                                                             : DEMO_TIMEDEMO;
+                options->demoFile = value;
+                break;
+            case OPTION_CONTROLS:
+                options->showControls = 1;
+                break;
         }
     }
     return options->showControls ? OPTIONS_CONTROLS : OPTIONS_RUN;
@@ -193,19 +196,19 @@ int ParseOptions(int argc, const char* const argv[], Options* options)
 int AnswerOptions(int action, const Options* options, FILE* out, FILE* err)
 {
     switch (action) {
-    case OPTIONS_HELP:
-        PrintUsage(out);
-        std::fputs(CONTROLS, out);
-        return 0;
-    case OPTIONS_VERSION:
-        std::fputs("vollenbrak3d " VB_VERSION "\n", out);
-        return 0;
-    case OPTIONS_CONTROLS:
-        return PrintControls(options, out, err);
-    default:
-        std::fprintf(err, "vollenbrak3d: %s: %s\n", options->faultWhat, options->fault);
-        PrintUsage(err);
-        return 2;
+        case OPTIONS_HELP:
+            PrintUsage(out);
+            std::fputs(CONTROLS, out);
+            return 0;
+        case OPTIONS_VERSION:
+            std::fputs("vollenbrak3d " VB_VERSION "\n", out);
+            return 0;
+        case OPTIONS_CONTROLS:
+            return PrintControls(options, out, err);
+        default:
+            std::fprintf(err, "vollenbrak3d: %s: %s\n", options->faultWhat, options->fault);
+            PrintUsage(err);
+            return 2;
     }
 }
 

@@ -17,11 +17,11 @@ struct Options {
 
 // What the command line asks for.
 enum OptionsAction {
-    OPTIONS_RUN,      // start the game with the options
-    OPTIONS_HELP,     // print the usage
-    OPTIONS_VERSION,  // print the version
-    OPTIONS_CONTROLS, // print the controls in force
-    OPTIONS_BAD       // an unknown option or a missing argument
+    OPTIONS_RUN,       // start the game with the options
+    OPTIONS_HELP,      // print the usage
+    OPTIONS_VERSION,   // print the version
+    OPTIONS_CONTROLS,  // print the controls in force
+    OPTIONS_BAD        // an unknown option or a missing argument
 };
 
 // Reads the arguments after the program's name, left to right; the first help, version or fault decides.

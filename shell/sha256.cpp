@@ -16,7 +16,10 @@ const uint32_t ROUND_CONSTANTS[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-uint32_t RotateRight(uint32_t x, int bits) { return (x >> bits) | (x << (32 - bits)); }
+uint32_t RotateRight(uint32_t x, int bits)
+{
+    return (x >> bits) | (x << (32 - bits));
+}
 
 void Compress(Sha256* hash, const uint8_t* block)
 {

@@ -6,7 +6,7 @@
 
 struct Sha256 {
     uint32_t state[8];
-    uint64_t length;        // bytes hashed so far
+    uint64_t length;  // bytes hashed so far
     uint8_t block[64];
     size_t blockBytes;
 };

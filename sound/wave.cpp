@@ -19,7 +19,10 @@ uint32_t ReadLe32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-uint16_t ReadLe16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+uint16_t ReadLe16(const uint8_t* bytes)
+{
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
 
 // Walks the chunks that start at from and before end, skipping each chunk's data and its pad byte (chunks are
 // word-aligned), until one with this identifier (and, for a RIFF chunk, this form type) turns up. Returns 0 and

@@ -14,7 +14,10 @@ namespace {
 // The per-user folder's name under the user's data home.
 const char* const USER_FOLDER_NAME = "vollenbrak3d";
 
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+bool IsAbsolute(const char* path)
+{
+    return path && path[0] == '/';
+}
 
 bool IsFolder(const std::string& path)
 {

@@ -92,7 +92,10 @@ void PlatOnSessionEnd(void (*save)())
 }
 
 // Nothing to ready on Linux: a failed file access comes back as a result.
-int PlatReadyProcess() { return 0; }
+int PlatReadyProcess()
+{
+    return 0;
+}
 
 // Initialises SDL's video and event subsystems once and registers SDL's shutdown to run after every exit routine
 // registered later.
@@ -136,7 +139,10 @@ PlatInstance* PlatModuleInstance()
 }
 
 // A window of its own on Linux starts shown.
-int PlatStartupShowCommand() { return PLAT_SW_SHOWNORMAL; }
+int PlatStartupShowCommand()
+{
+    return PLAT_SW_SHOWNORMAL;
+}
 
 // A program started from a terminal has its streams already.
 void PlatConnectStreams() {}

@@ -85,34 +85,34 @@ void TakeSystemEvents()
             if (!window)
                 continue;
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                if (!window->destroyed) {
-                    window->destroyed = 1;
-                    Post(PLAT_MSG_DESTROY, window, 0);
-                }
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                Post(PLAT_MSG_ACTIVATE, window, 1);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                Post(PLAT_MSG_ACTIVATE, window, 0);
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                SetMouseCaptured(false);
-                Post(PLAT_MSG_OTHER, window, 0);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                SetMouseCaptured(true);
-                Post(PLAT_MSG_OTHER, window, 0);
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                Post(PLAT_MSG_SIZE, window, 0);
-                break;
-            default:
-                Post(PLAT_MSG_OTHER, window, 0);
-                break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!window->destroyed) {
+                        window->destroyed = 1;
+                        Post(PLAT_MSG_DESTROY, window, 0);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Post(PLAT_MSG_ACTIVATE, window, 1);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Post(PLAT_MSG_ACTIVATE, window, 0);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetMouseCaptured(false);
+                    Post(PLAT_MSG_OTHER, window, 0);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetMouseCaptured(true);
+                    Post(PLAT_MSG_OTHER, window, 0);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Post(PLAT_MSG_SIZE, window, 0);
+                    break;
+                default:
+                    Post(PLAT_MSG_OTHER, window, 0);
+                    break;
             }
         } else if (event.type == SDL_QUIT) {
             // The system asks the program to end (its last window closed, or a termination signal).
@@ -311,19 +311,19 @@ void PlatShowWindow(PlatWindow* window, int showCommand)
     if (!window || !window->sdl)
         return;
     switch (showCommand) {
-    case PLAT_SW_MINIMIZE:
-        SetMouseCaptured(false);
-        SDL_MinimizeWindow(window->sdl);
-        break;
-    case PLAT_SW_RESTORE:
-        SDL_RestoreWindow(window->sdl);
-        SetMouseCaptured(true);
-        break;
-    default:
-        SDL_ShowWindow(window->sdl);
-        SDL_RestoreWindow(window->sdl);
-        SetMouseCaptured(true);
-        break;
+        case PLAT_SW_MINIMIZE:
+            SetMouseCaptured(false);
+            SDL_MinimizeWindow(window->sdl);
+            break;
+        case PLAT_SW_RESTORE:
+            SDL_RestoreWindow(window->sdl);
+            SetMouseCaptured(true);
+            break;
+        default:
+            SDL_ShowWindow(window->sdl);
+            SDL_RestoreWindow(window->sdl);
+            SetMouseCaptured(true);
+            break;
     }
 }
 

@@ -25,8 +25,8 @@ struct PlatWindow {
     PlatWindowProc windowProc;
     std::string className;
     std::string title;
-    int width;   // the size it was asked for; the picture has its proportions while no mode is in force
+    int width;  // the size it was asked for; the picture has its proportions while no mode is in force
     int height;
-    int destroyed;      // 1 once the system asked to close it
+    int destroyed;  // 1 once the system asked to close it
     PlatDeviceContext deviceContext;
 };

@@ -22,7 +22,10 @@ FolderScript folders;
 int syncFileError;
 StartScript start;
 
-void Record(const std::string& line) { calls.push_back(line); }
+void Record(const std::string& line)
+{
+    calls.push_back(line);
+}
 
 std::vector<std::string> CallsStartingWith(const std::string& prefix)
 {
@@ -57,7 +60,10 @@ void ResetCore()
 
 }  // namespace dbl
 
-void PlatOnSessionEnd(void (*save)()) { dbl::start.sessionEnd = save; }
+void PlatOnSessionEnd(void (*save)())
+{
+    dbl::start.sessionEnd = save;
+}
 
 int PlatReadyProcess()
 {
@@ -78,9 +84,15 @@ PlatInstance* PlatModuleInstance()
     return reinterpret_cast<PlatInstance*>(&module);
 }
 
-int PlatStartupShowCommand() { return dbl::start.showCommand; }
+int PlatStartupShowCommand()
+{
+    return dbl::start.showCommand;
+}
 
-void PlatConnectStreams() { dbl::Record("ConnectStreams"); }
+void PlatConnectStreams()
+{
+    dbl::Record("ConnectStreams");
+}
 
 int PlatAtExit(void (*routine)())
 {
@@ -95,11 +107,20 @@ uint32_t PlatGetTickCount()
     return now;
 }
 
-std::string PlatExecutableFolder() { return dbl::folders.executableFolder; }
+std::string PlatExecutableFolder()
+{
+    return dbl::folders.executableFolder;
+}
 
-std::string PlatInstalledDataFolder() { return dbl::folders.installedDataFolder; }
+std::string PlatInstalledDataFolder()
+{
+    return dbl::folders.installedDataFolder;
+}
 
-std::string PlatUserDataFolder() { return dbl::folders.userDataFolder; }
+std::string PlatUserDataFolder()
+{
+    return dbl::folders.userDataFolder;
+}
 
 int PlatFolderWritable(const char* folder)
 {

@@ -31,20 +31,20 @@ extern std::vector<uint32_t> sleepLateness;
 
 // The folders the system names, and what it allows there.
 struct FolderScript {
-    std::string executableFolder;     // PlatExecutableFolder
-    std::string installedDataFolder;  // PlatInstalledDataFolder
-    std::string userDataFolder;       // PlatUserDataFolder
+    std::string executableFolder;         // PlatExecutableFolder
+    std::string installedDataFolder;      // PlatInstalledDataFolder
+    std::string userDataFolder;           // PlatUserDataFolder
     std::vector<std::string> unwritable;  // folders PlatFolderWritable refuses, as asked for
-    bool createFolderFails;           // PlatCreatePrivateFolder makes nothing and fails
+    bool createFolderFails;               // PlatCreatePrivateFolder makes nothing and fails
 };
 extern FolderScript folders;
-
 
 // The error number that PlatSyncFile gives (0: it succeeds).
 extern int syncFileError;
 
 // The program's start: the routine given to PlatOnSessionEnd (a test calls it as the system would), whether
-// PlatStartSystem fails (without recording why), and the show command the program was started with. PlatReadyProcess, PlatStartSystem and PlatConnectStreams record their calls.
+// PlatStartSystem fails (without recording why), and the show command the program was started with. PlatReadyProcess,
+// PlatStartSystem and PlatConnectStreams record their calls.
 struct StartScript {
     void (*sessionEnd)();
     bool startFails;

@@ -69,7 +69,10 @@ PlatGamepad Pad(uint32_t id, std::initializer_list<int> buttons, std::initialize
     return pad;
 }
 
-void HoldKeys(std::initializer_list<int> keysDown) { heldKeys = Keys(keysDown); }
+void HoldKeys(std::initializer_list<int> keysDown)
+{
+    heldKeys = Keys(keysDown);
+}
 
 static bool IsLive(const PlatInputDevice* device)
 {
@@ -89,7 +92,10 @@ static const PlatInputDevice* FindDevice(int kind)
     return nullptr;
 }
 
-bool InputDeviceExists(int kind) { return FindDevice(kind) != nullptr; }
+bool InputDeviceExists(int kind)
+{
+    return FindDevice(kind) != nullptr;
+}
 
 bool InputDeviceAcquired(int kind)
 {
@@ -97,7 +103,10 @@ bool InputDeviceAcquired(int kind)
     return device != nullptr && device->acquired;
 }
 
-int LiveInputObjects() { return static_cast<int>(liveSystems.size() + liveDevices.size()); }
+int LiveInputObjects()
+{
+    return static_cast<int>(liveSystems.size() + liveDevices.size());
+}
 
 void ResetInputDouble()
 {

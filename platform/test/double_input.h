@@ -46,9 +46,9 @@
 namespace dbl {
 
 struct InputDeviceScript {
-    bool failCreate;               // PlatCreateInputDevice returns none
-    int cooperativeResult;         // result of PlatSetCooperativeLevel
-    int formatResult;              // result of PlatSetDataFormat
+    bool failCreate;        // PlatCreateInputDevice returns none
+    int cooperativeResult;  // result of PlatSetCooperativeLevel
+    int formatResult;       // result of PlatSetDataFormat
     std::deque<int> acquireResults;
     std::deque<int> readResults;
 };

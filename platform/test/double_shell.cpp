@@ -50,16 +50,24 @@ PlatWindow foreign = {"foreign", "", nullptr, 0, 0};
 PlatDeviceContext deviceContextRecord;
 PlatGLContext contextRecord;
 
-std::string NameOf(const PlatWindow* window) { return window ? window->name : "none"; }
+std::string NameOf(const PlatWindow* window)
+{
+    return window ? window->name : "none";
+}
 
 const char* KindName(int kind)
 {
     switch (kind) {
-    case PLAT_MSG_QUIT: return "quit";
-    case PLAT_MSG_DESTROY: return "destroy";
-    case PLAT_MSG_ACTIVATE: return "activate";
-    case PLAT_MSG_SIZE: return "size";
-    default: return "other";
+        case PLAT_MSG_QUIT:
+            return "quit";
+        case PLAT_MSG_DESTROY:
+            return "destroy";
+        case PLAT_MSG_ACTIVATE:
+            return "activate";
+        case PLAT_MSG_SIZE:
+            return "size";
+        default:
+            return "other";
     }
 }
 
@@ -106,9 +114,15 @@ PlatDisplayMode Mode(uint32_t bits, uint32_t width, uint32_t height, uint32_t fr
     return PlatListedMode(156, bits, width, height, frequency);
 }
 
-PlatWindow* CreatedWindow() { return windows.empty() ? nullptr : windows.back().get(); }
+PlatWindow* CreatedWindow()
+{
+    return windows.empty() ? nullptr : windows.back().get();
+}
 
-PlatWindow* ForeignWindow() { return &foreign; }
+PlatWindow* ForeignWindow()
+{
+    return &foreign;
+}
 
 }  // namespace dbl
 
@@ -207,11 +221,20 @@ void PlatShowWindow(PlatWindow* window, int showCommand)
         shell.minimised = showCommand == PLAT_SW_MINIMIZE;
 }
 
-void PlatUpdateWindow(PlatWindow* window) { dbl::Record("UpdateWindow " + dbl::NameOf(window)); }
+void PlatUpdateWindow(PlatWindow* window)
+{
+    dbl::Record("UpdateWindow " + dbl::NameOf(window));
+}
 
-void PlatSetForegroundWindow(PlatWindow* window) { dbl::Record("SetForegroundWindow " + dbl::NameOf(window)); }
+void PlatSetForegroundWindow(PlatWindow* window)
+{
+    dbl::Record("SetForegroundWindow " + dbl::NameOf(window));
+}
 
-void PlatSetFocus(PlatWindow* window) { dbl::Record("SetFocus " + dbl::NameOf(window)); }
+void PlatSetFocus(PlatWindow* window)
+{
+    dbl::Record("SetFocus " + dbl::NameOf(window));
+}
 
 int PlatGetWindowShowState(PlatWindow* window)
 {
@@ -233,8 +256,8 @@ int PlatEnumDisplayMode(int index, PlatDisplayMode* out)
 
 int PlatChangeDisplayMode(const PlatDisplayMode* mode)
 {
-    dbl::Record(dbl::Format("ChangeDisplayMode %u %ux%u@%u fields=%x size=%u extra=%u", mode->bitsPerPixel,
-                            mode->width, mode->height, mode->frequency, mode->fields, mode->size, mode->driverExtra));
+    dbl::Record(dbl::Format("ChangeDisplayMode %u %ux%u@%u fields=%x size=%u extra=%u", mode->bitsPerPixel, mode->width,
+                            mode->height, mode->frequency, mode->fields, mode->size, mode->driverExtra));
     // A scripted decision that accepts puts the request itself in force.
     bool accepted = shell.acceptMode ? shell.acceptMode(*mode) && PlatPutModeInForce({*mode}, *mode) == 0
                                      : PlatPutModeInForce(dbl::OfferedModes(), *mode) == 0;

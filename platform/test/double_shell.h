@@ -40,17 +40,17 @@ struct ShellScript {
     bool choosePixelFormatFails;
     bool setPixelFormatFails;
     bool createContextFails;
-    bool makeCurrentFails;       // making a context current
-    bool makeNoneCurrentFails;   // making no context current
+    bool makeCurrentFails;      // making a context current
+    bool makeNoneCurrentFails;  // making no context current
     bool deleteContextFails;
     bool releaseDeviceContextFails;
 
-    int windowed;          // what PlatSetWindowed was last given
-    bool minimised;        // the game window's minimised flag; PlatShowWindow sets and clears it
-    bool genericRenderer;  // PlatIsGenericRenderer
-    std::vector<std::string> libraries;  // shared libraries that PlatLoadLibrary finds ("glide3x")
+    int windowed;                           // what PlatSetWindowed was last given
+    bool minimised;                         // the game window's minimised flag; PlatShowWindow sets and clears it
+    bool genericRenderer;                   // PlatIsGenericRenderer
+    std::vector<std::string> libraries;     // shared libraries that PlatLoadLibrary finds ("glide3x")
     std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
-    int cursorShown;  // the display count of the cursor; shown while it is 0 or more
+    int cursorShown;                        // the display count of the cursor; shown while it is 0 or more
     int drawable[2];  // the size of the game window's drawable, in which PlatGetPictureViewport fits the picture
     int swaps;
     std::function<void()> onSwap;  // runs inside each PlatSwapBuffers

@@ -23,9 +23,15 @@ static int buffersMade;
 
 static const uint32_t BUFFER_RATE = 11025;
 
-bool SoundDeviceOpen() { return liveDevice != nullptr; }
+bool SoundDeviceOpen()
+{
+    return liveDevice != nullptr;
+}
 
-std::vector<PlatSoundBuffer*> SoundBuffers() { return liveBuffers; }
+std::vector<PlatSoundBuffer*> SoundBuffers()
+{
+    return liveBuffers;
+}
 
 void ResetSoundDouble()
 {
@@ -95,14 +101,14 @@ int PlatSetSoundCooperativeLevel(PlatSoundDevice* device, PlatWindow* window, in
 PlatSoundBuffer* PlatCreateSoundBuffer(PlatSoundDevice* device, uint32_t bytes)
 {
     // The sizes a static buffer may have: 4 bytes to 0x0FFFFFFF.
-    bool fails = TakeFailure(sound.createFails) || device == nullptr || device != liveDevice || bytes < 4 ||
-                 bytes > 0x0FFFFFFF;
+    bool fails =
+        TakeFailure(sound.createFails) || device == nullptr || device != liveDevice || bytes < 4 || bytes > 0x0FFFFFFF;
     if (fails) {
         Record("CreateSoundBuffer " + std::to_string(bytes) + " failed");
         return nullptr;
     }
-    PlatSoundBuffer* buffer = new PlatSoundBuffer{++buffersMade, std::vector<uint8_t>(bytes, 0xEE), false, false,
-                                                  false, BUFFER_RATE, 0};
+    PlatSoundBuffer* buffer =
+        new PlatSoundBuffer{++buffersMade, std::vector<uint8_t>(bytes, 0xEE), false, false, false, BUFFER_RATE, 0};
     liveBuffers.push_back(buffer);
     Record("CreateSoundBuffer " + std::to_string(bytes) + " " + Name(buffer));
     return buffer;

@@ -34,9 +34,9 @@ struct PlatSoundBuffer {
     std::vector<uint8_t> samples;  // what the last unlock wrote into the buffer
     bool locked;
     bool playing;
-    bool looping;                  // the flag of the last play request
-    uint32_t frequency;            // the last frequency set; 11025 until then
-    int plays;                     // play requests so far
+    bool looping;        // the flag of the last play request
+    uint32_t frequency;  // the last frequency set; 11025 until then
+    int plays;           // play requests so far
 };
 
 namespace dbl {

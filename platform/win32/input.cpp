@@ -16,7 +16,7 @@ typedef DWORD(WINAPI* XInputGetStateCall)(DWORD, XINPUT_STATE*);
 
 struct PlatInputSystem {
     IDirectInput8A* directInput;
-    HMODULE xinput;                // none when the system has no XInput: the game plays without pads
+    HMODULE xinput;  // none when the system has no XInput: the game plays without pads
     XInputGetStateCall getState;
 };
 
@@ -127,10 +127,16 @@ int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
 }
 
 // XInput's sticks count up as they are pushed up; the contract's count up downwards.
-static int16_t Downwards(SHORT up) { return static_cast<int16_t>(up == -32768 ? 32767 : -up); }
+static int16_t Downwards(SHORT up)
+{
+    return static_cast<int16_t>(up == -32768 ? 32767 : -up);
+}
 
 // XInput's triggers run 0..255; the contract's 0..32767.
-static int16_t Trigger(BYTE value) { return static_cast<int16_t>(value * 32767 / 255); }
+static int16_t Trigger(BYTE value)
+{
+    return static_cast<int16_t>(value * 32767 / 255);
+}
 
 int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* pads, int capacity)
 {
@@ -138,11 +144,21 @@ int PlatReadGamepads(PlatInputSystem* system, PlatGamepad* pads, int capacity)
         return 0;
     // XInput's buttons in the order of the contract's.
     static const WORD BUTTONS[PLAT_PAD_BUTTON_COUNT] = {
-        XINPUT_GAMEPAD_A,          XINPUT_GAMEPAD_B,           XINPUT_GAMEPAD_X,
-        XINPUT_GAMEPAD_Y,          XINPUT_GAMEPAD_BACK,        0,  // XInput does not report the guide button
-        XINPUT_GAMEPAD_START,      XINPUT_GAMEPAD_LEFT_THUMB,  XINPUT_GAMEPAD_RIGHT_THUMB,
-        XINPUT_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_DPAD_UP,
-        XINPUT_GAMEPAD_DPAD_DOWN,  XINPUT_GAMEPAD_DPAD_LEFT,   XINPUT_GAMEPAD_DPAD_RIGHT,
+        XINPUT_GAMEPAD_A,
+        XINPUT_GAMEPAD_B,
+        XINPUT_GAMEPAD_X,
+        XINPUT_GAMEPAD_Y,
+        XINPUT_GAMEPAD_BACK,
+        0,  // XInput does not report the guide button
+        XINPUT_GAMEPAD_START,
+        XINPUT_GAMEPAD_LEFT_THUMB,
+        XINPUT_GAMEPAD_RIGHT_THUMB,
+        XINPUT_GAMEPAD_LEFT_SHOULDER,
+        XINPUT_GAMEPAD_RIGHT_SHOULDER,
+        XINPUT_GAMEPAD_DPAD_UP,
+        XINPUT_GAMEPAD_DPAD_DOWN,
+        XINPUT_GAMEPAD_DPAD_LEFT,
+        XINPUT_GAMEPAD_DPAD_RIGHT,
     };
     int count = 0;
     // XInput serves four pads, each in its own slot; the slot is the pad's id while it stays connected.

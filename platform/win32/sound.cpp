@@ -86,8 +86,7 @@ int PlatLockSoundBuffer(PlatSoundBuffer* buffer, uint32_t bytes, void** first, u
         return 1;
     DWORD firstCount = 0;
     DWORD secondCount = 0;
-    HRESULT result =
-        buffer->buffer->Lock(0, bytes, first, &firstCount, second, &secondCount, DSBLOCK_FROMWRITECURSOR);
+    HRESULT result = buffer->buffer->Lock(0, bytes, first, &firstCount, second, &secondCount, DSBLOCK_FROMWRITECURSOR);
     *firstBytes = firstCount;
     *secondBytes = secondCount;
     return SUCCEEDED(result) ? 0 : 1;

@@ -26,7 +26,10 @@ constexpr UINT TIMER_PERIOD_MS = 1;
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-void EndTimerPeriod() { timeEndPeriod(TIMER_PERIOD_MS); }
+void EndTimerPeriod()
+{
+    timeEndPeriod(TIMER_PERIOD_MS);
+}
 
 // Whether a standard stream's handle leads to a file, a pipe or a console.
 bool StreamLeadsSomewhere(HANDLE stream)
@@ -52,7 +55,10 @@ int PlatReadyProcess()
 }
 
 // Everything the window, input and sound need comes with the system.
-int PlatStartSystem() { return 0; }
+int PlatStartSystem()
+{
+    return 0;
+}
 
 PlatInstance* PlatModuleInstance()
 {
@@ -94,8 +100,8 @@ const char* Win32ErrorText(unsigned long code)
         return "the system gave no reason";
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
-                          text[length - 1] == '.'))
+    while (length > 0 &&
+           (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' || text[length - 1] == '.'))
         --length;
     if (length == 0)
         return std::snprintf(text, sizeof text, "system error %lu", code) > 0 ? text : "system error";
@@ -167,18 +173,18 @@ void PlatMessageBox(const char* text, const char* caption)
 static int ErrorNumber(DWORD code)
 {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    default:
-        return EIO;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
     }
 }
 

@@ -84,23 +84,23 @@ PlatMessage MessageOf(PlatWindow* window, UINT id, WPARAM wParam, LPARAM lParam)
 {
     PlatMessage message = {PLAT_MSG_OTHER, window, 0, nullptr, 0};
     switch (id) {
-    case WM_QUIT:
-        message.kind = PLAT_MSG_QUIT;
-        message.exitCode = static_cast<int>(wParam);
-        break;
-    case WM_DESTROY:
-        message.kind = PLAT_MSG_DESTROY;
-        break;
-    case WM_SIZE:
-        message.kind = PLAT_MSG_SIZE;
-        break;
-    case WM_ACTIVATE:
-        message.kind = PLAT_MSG_ACTIVATE;
-        message.activating = LOWORD(wParam) != WA_INACTIVE;
-        message.otherWindow = WindowOf(reinterpret_cast<HWND>(lParam));
-        break;
-    default:
-        break;
+        case WM_QUIT:
+            message.kind = PLAT_MSG_QUIT;
+            message.exitCode = static_cast<int>(wParam);
+            break;
+        case WM_DESTROY:
+            message.kind = PLAT_MSG_DESTROY;
+            break;
+        case WM_SIZE:
+            message.kind = PLAT_MSG_SIZE;
+            break;
+        case WM_ACTIVATE:
+            message.kind = PLAT_MSG_ACTIVATE;
+            message.activating = LOWORD(wParam) != WA_INACTIVE;
+            message.otherWindow = WindowOf(reinterpret_cast<HWND>(lParam));
+            break;
+        default:
+            break;
     }
     return message;
 }
@@ -294,9 +294,9 @@ PlatWindow* PlatCreateWindow(PlatInstance* instance, const char* className, cons
         OffsetRect(&frame, (screenWidth - (frame.right - frame.left)) / 2 - frame.left,
                    (screenHeight - (frame.bottom - frame.top)) / 2 - frame.top);
     }
-    HWND hwnd = CreateWindowExA(exStyle, className, title, style, frame.left, frame.top, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, reinterpret_cast<HINSTANCE>(instance),
-                                window);
+    HWND hwnd =
+        CreateWindowExA(exStyle, className, title, style, frame.left, frame.top, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, reinterpret_cast<HINSTANCE>(instance), window);
     if (hwnd == nullptr) {
         RecordFailure("cannot create the window", title, Win32ErrorText(GetLastError()));
         windows.pop_back();

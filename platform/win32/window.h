@@ -16,7 +16,7 @@ struct PlatDeviceContext {
 struct PlatWindow {
     HWND hwnd;                  // none once the system has destroyed the window
     PlatWindowProc windowProc;  // none for another program's window
-    int width;   // the size it was asked for; the picture has its proportions while no mode is in force
+    int width;                  // the size it was asked for; the picture has its proportions while no mode is in force
     int height;
     PlatDeviceContext deviceContext;
 };

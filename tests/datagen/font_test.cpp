@@ -17,14 +17,19 @@ const char kOrder[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 // The glyph models as the file holds them, before the loader lays them flat.
 struct FileGlyphs {
     std::vector<Model*> models;
-    FileGlyphs() {
+    FileGlyphs()
+    {
         FILE* stream = std::fopen(DataPath("alphabet.wfm").c_str(), "rb");
-        if (!stream) return;
-        while (Model* m = ReadModel(stream)) models.push_back(m);
+        if (!stream)
+            return;
+        while (Model* m = ReadModel(stream))
+            models.push_back(m);
         std::fclose(stream);
     }
-    ~FileGlyphs() {
-        for (Model* m : models) FreeModel(m);
+    ~FileGlyphs()
+    {
+        for (Model* m : models)
+            FreeModel(m);
     }
 };
 
@@ -32,10 +37,13 @@ struct LoadedGlyphs {
     Instance table[MAX_GLYPHS] = {};
     int count;
     LoadedGlyphs() : count(LoadGlyphs(DataPath("alphabet.wfm").c_str(), table)) {}
-    ~LoadedGlyphs() {
-        for (Instance& g : table) FreeModel(g.model);
+    ~LoadedGlyphs()
+    {
+        for (Instance& g : table)
+            FreeModel(g.model);
     }
-    float Width(char c) const {
+    float Width(char c) const
+    {
         const char text[2] = {c, '\0'};
         return TextWidth(text, table) - GLYPH_GAP;
     }
@@ -45,7 +53,8 @@ struct Span {
     double minY = 1e9, maxY = -1e9, minZ = 1e9, maxAbsX = 0;
 };
 
-Span Measure(const Model* m) {
+Span Measure(const Model* m)
+{
     Span s;
     for (int i = 0; i < m->vertexCount; ++i) {
         const Vec3 p = m->vertices[i].pos;
@@ -57,9 +66,13 @@ Span Measure(const Model* m) {
     return s;
 }
 
-bool In(const char* set, char c) { return std::strchr(set, c) != nullptr; }
+bool In(const char* set, char c)
+{
+    return std::strchr(set, c) != nullptr;
+}
 
-TEST(GlyphFile, HoldsExactly62FlatGlyphsStartingAtTheirLeftEdge) {
+TEST(GlyphFile, HoldsExactly62FlatGlyphsStartingAtTheirLeftEdge)
+{
     FileGlyphs file;
     ASSERT_EQ(file.models.size(), 62u);
     for (size_t g = 0; g < file.models.size(); ++g) {
@@ -76,7 +89,8 @@ TEST(GlyphFile, HoldsExactly62FlatGlyphsStartingAtTheirLeftEdge) {
     }
 }
 
-TEST(GlyphFile, NoTwoGlyphsAreTheSameShape) {
+TEST(GlyphFile, NoTwoGlyphsAreTheSameShape)
+{
     FileGlyphs file;
     ASSERT_EQ(file.models.size(), 62u);
     for (size_t a = 0; a < file.models.size(); ++a) {
@@ -94,7 +108,8 @@ TEST(GlyphFile, NoTwoGlyphsAreTheSameShape) {
 
 // Vertical measures by kind of glyph: capitals and digits fill -0.5..0.5; small letters share one x-height,
 // ascenders reach the capitals' top, descenders hang a little below the base line.
-TEST(GlyphFile, CapitalsDigitsAndSmallLettersKeepTheirLines) {
+TEST(GlyphFile, CapitalsDigitsAndSmallLettersKeepTheirLines)
+{
     FileGlyphs file;
     ASSERT_EQ(file.models.size(), 62u);
     const double xHeight = Measure(file.models[36 + ('x' - 'a')]).maxY;
@@ -127,7 +142,8 @@ TEST(GlyphFile, CapitalsDigitsAndSmallLettersKeepTheirLines) {
     }
 }
 
-TEST(Glyphs, LoadThroughTheGameWithTheirWidths) {
+TEST(Glyphs, LoadThroughTheGameWithTheirWidths)
+{
     LoadedGlyphs font;
     ASSERT_EQ(font.count, MAX_GLYPHS);
     for (const char* c = kOrder; *c; ++c) {
@@ -148,7 +164,8 @@ TEST(Glyphs, LoadThroughTheGameWithTheirWidths) {
 
 // Every line the game centres or pins to an edge stays on the screen at the depth where it is nearest: at depth d
 // the screen is 2d wide.
-TEST(Glyphs, TheGamesLinesFitTheScreenAtTheirNearestDepth) {
+TEST(Glyphs, TheGamesLinesFitTheScreenAtTheirNearestDepth)
+{
     LoadedGlyphs font;
     ASSERT_EQ(font.count, MAX_GLYPHS);
     struct Line {
@@ -156,12 +173,8 @@ TEST(Glyphs, TheGamesLinesFitTheScreenAtTheirNearestDepth) {
         float depth;
     };
     const Line lines[] = {
-        {"Vollenbrak 3d", 3.3f},
-        {"Accelerate to Play Easy", 5.6f},
-        {"Fire to Play Hard", 5.6f},
-        {"by Kestrelvane", 3.9f},
-        {"High score 999999", 6.0f},
-        {"Entering Next Zone", 5.0f},
+        {"Vollenbrak 3d", 3.3f},  {"Accelerate to Play Easy", 5.6f}, {"Fire to Play Hard", 5.6f},
+        {"by Kestrelvane", 3.9f}, {"High score 999999", 6.0f},       {"Entering Next Zone", 5.0f},
     };
     for (const Line& line : lines) {
         EXPECT_LE(TextWidth(line.text, font.table), 2 * line.depth) << line.text;

@@ -15,12 +15,14 @@
 
 namespace {
 
-std::vector<char> Bytes(const std::string& path) {
+std::vector<char> Bytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Generator, WritesTheSameDataSetOnEveryRun) {
+TEST(Generator, WritesTheSameDataSetOnEveryRun)
+{
     // On Windows this build's generator is compared with the data set it ships, which the Linux build generated.
     const std::string folder = MakeTemporaryFolder("vbdata");
     ASSERT_NE(folder, "");

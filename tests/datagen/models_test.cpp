@@ -15,22 +15,32 @@ namespace {
 
 struct Loaded {
     Model* model;
-    explicit Loaded(const char* name) : model(LoadModel(DataPath(name).c_str())) {
-        if (model) PrepareModel(model);
+    explicit Loaded(const char* name) : model(LoadModel(DataPath(name).c_str()))
+    {
+        if (model)
+            PrepareModel(model);
     }
-    ~Loaded() { FreeModel(model); }
+    ~Loaded()
+    {
+        FreeModel(model);
+    }
 };
 
 const char* const kWorldModels[] = {"tree1.wfm", "project.wfm", "bike.wfm"};
 
-int IndexOf(const Model* m, const Vertex* v) { return static_cast<int>(v - m->vertices); }
+int IndexOf(const Model* m, const Vertex* v)
+{
+    return static_cast<int>(v - m->vertices);
+}
 
 // Faces grouped into parts: faces that share a vertex belong to the same part.
-std::vector<std::vector<int>> Parts(const Model* m) {
+std::vector<std::vector<int>> Parts(const Model* m)
+{
     std::vector<int> root(m->vertexCount);
     std::iota(root.begin(), root.end(), 0);
     auto find = [&](int i) {
-        while (root[i] != i) i = root[i] = root[root[i]];
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
         return i;
     };
     for (int f = 0; f < m->faceCount; ++f) {
@@ -40,9 +50,11 @@ std::vector<std::vector<int>> Parts(const Model* m) {
         }
     }
     std::map<int, std::vector<int>> parts;
-    for (int f = 0; f < m->faceCount; ++f) parts[find(IndexOf(m, m->faces[f].vertexRefs[0]))].push_back(f);
+    for (int f = 0; f < m->faceCount; ++f)
+        parts[find(IndexOf(m, m->faces[f].vertexRefs[0]))].push_back(f);
     std::vector<std::vector<int>> out;
-    for (auto& entry : parts) out.push_back(entry.second);
+    for (auto& entry : parts)
+        out.push_back(entry.second);
     return out;
 }
 
@@ -50,11 +62,13 @@ struct Extent {
     double minY = 1e9, maxY = -1e9, maxAbsX = 0, maxAbsZ = 0, maxRadial = 0;
 };
 
-Extent Measure(const Model* m, bool (*keep)(const Colour&)) {
+Extent Measure(const Model* m, bool (*keep)(const Colour&))
+{
     Extent e;
     for (int f = 0; f < m->faceCount; ++f) {
         const Face& face = m->faces[f];
-        if (keep && !keep(face.colour)) continue;
+        if (keep && !keep(face.colour))
+            continue;
         for (int i = 0; i < face.cornerCount; ++i) {
             const Vec3 p = face.vertexRefs[i]->pos;
             e.minY = std::min(e.minY, double(p.y));
@@ -67,7 +81,8 @@ Extent Measure(const Model* m, bool (*keep)(const Colour&)) {
     return e;
 }
 
-TEST(WorldModels, FacesAreConvexPlanarPolygonsOfThreeToTenCornersInRangeColours) {
+TEST(WorldModels, FacesAreConvexPlanarPolygonsOfThreeToTenCornersInRangeColours)
+{
     for (const char* name : kWorldModels) {
         SCOPED_TRACE(name);
         Loaded loaded(name);
@@ -87,7 +102,8 @@ TEST(WorldModels, FacesAreConvexPlanarPolygonsOfThreeToTenCornersInRangeColours)
 // Every part is a closed convex solid: each edge is crossed once in each direction (the faces agree on their
 // winding), the enclosed volume is positive and every face's normal leads away from the part's centre. A face
 // wound the wrong way round would be culled when it should show.
-TEST(WorldModels, EveryPartIsAClosedConvexSolidShowingItsOutside) {
+TEST(WorldModels, EveryPartIsAClosedConvexSolidShowingItsOutside)
+{
     for (const char* name : kWorldModels) {
         SCOPED_TRACE(name);
         Loaded loaded(name);
@@ -126,10 +142,17 @@ TEST(WorldModels, EveryPartIsAClosedConvexSolidShowingItsOutside) {
     }
 }
 
-bool Bark(const Colour& c) { return c.red > c.green; }
-bool Needles(const Colour& c) { return c.green > c.red; }
+bool Bark(const Colour& c)
+{
+    return c.red > c.green;
+}
+bool Needles(const Colour& c)
+{
+    return c.green > c.red;
+}
 
-TEST(Tree, StandsOnTheGroundWithATrunkInsideTheStrikeRadiusAndWiderFoliage) {
+TEST(Tree, StandsOnTheGroundWithATrunkInsideTheStrikeRadiusAndWiderFoliage)
+{
     Loaded tree("tree1.wfm");
     ASSERT_NE(tree.model, nullptr);
     EXPECT_GE(tree.model->faceCount, 40);
@@ -138,16 +161,17 @@ TEST(Tree, StandsOnTheGroundWithATrunkInsideTheStrikeRadiusAndWiderFoliage) {
     const Extent trunk = Measure(tree.model, Bark);
     const Extent foliage = Measure(tree.model, Needles);
     EXPECT_NEAR(all.minY, -1.5, 0.05);
-    EXPECT_NEAR(trunk.minY, -1.5, 0.05);           // the trunk's foot is on the ground line
-    EXPECT_GE(trunk.maxRadial, 0.5);               // a rider striking it at 1.3 units is at its bark ...
+    EXPECT_NEAR(trunk.minY, -1.5, 0.05);  // the trunk's foot is on the ground line
+    EXPECT_GE(trunk.maxRadial, 0.5);      // a rider striking it at 1.3 units is at its bark ...
     EXPECT_LE(trunk.maxRadial, 1.0);
-    EXPECT_GT(foliage.maxRadial, 1.3);             // ... or in its branches
-    EXPECT_LE(foliage.maxRadial, 2.2);             // and a shot stopped within 2.2 units meets green
-    EXPECT_GE(foliage.maxY, 4.0);                  // its top stands well above the riding camera
-    EXPECT_LT(foliage.minY, 0.0);                  // the lowest branches hang below eye level
+    EXPECT_GT(foliage.maxRadial, 1.3);  // ... or in its branches
+    EXPECT_LE(foliage.maxRadial, 2.2);  // and a shot stopped within 2.2 units meets green
+    EXPECT_GE(foliage.maxY, 4.0);       // its top stands well above the riding camera
+    EXPECT_LT(foliage.minY, 0.0);       // the lowest branches hang below eye level
 }
 
-TEST(Bike, HitBoxFromItsLargestXAndZAndWheelsOnTheGround) {
+TEST(Bike, HitBoxFromItsLargestXAndZAndWheelsOnTheGround)
+{
     Loaded bike("bike.wfm");
     ASSERT_NE(bike.model, nullptr);
     const Extent e = Measure(bike.model, nullptr);
@@ -159,13 +183,15 @@ TEST(Bike, HitBoxFromItsLargestXAndZAndWheelsOnTheGround) {
 
 // The bike's shape is fixed: the enemies' hit box and the committed demos' collisions come from its vertices. A
 // digest (64-bit FNV-1a) of the vertices' float bits and of every face's corner list, leaving the colours out.
-TEST(Bike, ShapeAndVerticesStayAsTheHitBoxWasMadeFrom) {
+TEST(Bike, ShapeAndVerticesStayAsTheHitBoxWasMadeFrom)
+{
     Loaded bike("bike.wfm");
     ASSERT_NE(bike.model, nullptr);
     const Model* m = bike.model;
     uint64_t digest = 0xcbf29ce484222325u;
     auto add = [&digest](uint32_t word) {
-        for (int i = 0; i < 4; ++i) digest = (digest ^ ((word >> (8 * i)) & 0xff)) * 0x100000001b3u;
+        for (int i = 0; i < 4; ++i)
+            digest = (digest ^ ((word >> (8 * i)) & 0xff)) * 0x100000001b3u;
     };
     add(static_cast<uint32_t>(m->vertexCount));
     for (int i = 0; i < m->vertexCount; ++i) {
@@ -187,7 +213,8 @@ TEST(Bike, ShapeAndVerticesStayAsTheHitBoxWasMadeFrom) {
     EXPECT_EQ(digest, 0xe844c2ad5b24b397u);
 }
 
-double FaceArea(const Face& face) {
+double FaceArea(const Face& face)
+{
     double area = 0;
     const D3 v0 = Pos(face.vertexRefs[0]);
     for (int i = 1; i + 1 < face.cornerCount; ++i) {
@@ -197,7 +224,8 @@ double FaceArea(const Face& face) {
 }
 
 // The second enemy is the same model with red and blue exchanged: most of its paint must change visibly.
-TEST(Bike, ColoursChangeStronglyWhenRedAndBlueAreExchanged) {
+TEST(Bike, ColoursChangeStronglyWhenRedAndBlueAreExchanged)
+{
     Loaded bike("bike.wfm");
     ASSERT_NE(bike.model, nullptr);
     double changed = 0, total = 0;
@@ -205,14 +233,16 @@ TEST(Bike, ColoursChangeStronglyWhenRedAndBlueAreExchanged) {
         const Face& face = bike.model->faces[f];
         const double area = FaceArea(face);
         total += area;
-        if (std::fabs(face.colour.red - face.colour.blue) >= 0.6) changed += area;
+        if (std::fabs(face.colour.red - face.colour.blue) >= 0.6)
+            changed += area;
     }
     EXPECT_GT(changed / total, 0.3);
 }
 
 // Both enemies stand out in the dark forest: the Rec. 709 luma of the face colours, each face weighing as much as
 // its area, is at least 0.58 for the bike as it stands and for its copy with red and blue exchanged.
-TEST(Bike, BothEnemiesAreBrightWithOrWithoutRedAndBlueExchanged) {
+TEST(Bike, BothEnemiesAreBrightWithOrWithoutRedAndBlueExchanged)
+{
     Loaded bike("bike.wfm");
     ASSERT_NE(bike.model, nullptr);
     double own = 0, exchanged = 0, total = 0;
@@ -228,7 +258,8 @@ TEST(Bike, BothEnemiesAreBrightWithOrWithoutRedAndBlueExchanged) {
     EXPECT_GE(exchanged / total, 0.58);
 }
 
-TEST(Shot, SmallBrightAndCentredOnItsOrigin) {
+TEST(Shot, SmallBrightAndCentredOnItsOrigin)
+{
     Loaded shot("project.wfm");
     ASSERT_NE(shot.model, nullptr);
     EXPECT_GE(shot.model->radius, 0.3f);

@@ -14,10 +14,15 @@ struct Wave {
     WaveFile file = {};
     int result;
     explicit Wave(const char* name) : result(ReadWaveFile(DataPath(name).c_str(), &file)) {}
-    ~Wave() {
-        if (result == 0) FreeWaveFile(&file);
+    ~Wave()
+    {
+        if (result == 0)
+            FreeWaveFile(&file);
     }
-    int At(uint32_t i) const { return file.data[i] - 128; }
+    int At(uint32_t i) const
+    {
+        return file.data[i] - 128;
+    }
 };
 
 struct Effect {
@@ -36,7 +41,8 @@ const Effect kEffects[] = {
     {"7.wav", 0.1, 2.0, true},    // engine
 };
 
-TEST(Sounds, AreEightBitMonoPcmAt11025HzOfTheirLength) {
+TEST(Sounds, AreEightBitMonoPcmAt11025HzOfTheirLength)
+{
     for (const Effect& e : kEffects) {
         SCOPED_TRACE(e.file);
         Wave w(e.file);
@@ -56,7 +62,8 @@ TEST(Sounds, AreEightBitMonoPcmAt11025HzOfTheirLength) {
 
 // Levels: no sample at either rail, no offset from the centre value 128, one-shots of like loudness (mean
 // square level) and the engine quieter, since it plays all the time.
-TEST(Sounds, StayOffTheRailsWithBalancedLevelsAndNoOffset) {
+TEST(Sounds, StayOffTheRailsWithBalancedLevelsAndNoOffset)
+{
     double quietest = 1e9, loudest = 0;
     for (const Effect& e : kEffects) {
         SCOPED_TRACE(e.file);
@@ -88,9 +95,11 @@ TEST(Sounds, StayOffTheRailsWithBalancedLevelsAndNoOffset) {
 }
 
 // A one-shot rises from silence and dies away to silence, so that neither end clicks.
-TEST(Sounds, OneShotsStartAndEndInSilence) {
+TEST(Sounds, OneShotsStartAndEndInSilence)
+{
     for (const Effect& e : kEffects) {
-        if (e.loops) continue;
+        if (e.loops)
+            continue;
         SCOPED_TRACE(e.file);
         Wave w(e.file);
         ASSERT_EQ(w.result, 0);
@@ -98,12 +107,14 @@ TEST(Sounds, OneShotsStartAndEndInSilence) {
         ASSERT_GT(n, 100u);
         EXPECT_LE(std::abs(w.At(0)), 1);
         EXPECT_LE(std::abs(w.At(n - 1)), 1);
-        for (uint32_t i = n - 20; i < n; ++i) EXPECT_LE(std::abs(w.At(i)), 4) << "sample " << i;
+        for (uint32_t i = n - 20; i < n; ++i)
+            EXPECT_LE(std::abs(w.At(i)), 4) << "sample " << i;
     }
 }
 
 // The engine loops: the step from its last sample back to its first is no larger than its ordinary steps.
-TEST(Sounds, EngineLoopHasNoSeam) {
+TEST(Sounds, EngineLoopHasNoSeam)
+{
     Wave w("7.wav");
     ASSERT_EQ(w.result, 0);
     const uint32_t n = w.file.bytesInFile;

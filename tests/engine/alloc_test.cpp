@@ -23,17 +23,35 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     ++allocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -51,10 +69,14 @@ TEST(Allocation, DrawingAFrameAllocatesNothing)
 {
     eng::StartEngine();
     long before = allocations;
-    Model* box = eng::BuildModel({{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                  {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
-                                 {{{1, 0, 0}, {0, 1, 2, 3}}, {{0, 1, 0}, {7, 6, 5, 4}}, {{0, 0, 1}, {4, 5, 1, 0}},
-                                  {{1, 1, 0}, {3, 2, 6, 7}}, {{0, 1, 1}, {0, 3, 7, 4}}, {{1, 0, 1}, {1, 5, 6, 2}}});
+    Model* box = eng::BuildModel(
+        {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+        {{{1, 0, 0}, {0, 1, 2, 3}},
+         {{0, 1, 0}, {7, 6, 5, 4}},
+         {{0, 0, 1}, {4, 5, 1, 0}},
+         {{1, 1, 0}, {3, 2, 6, 7}},
+         {{0, 1, 1}, {0, 3, 7, 4}},
+         {{1, 0, 1}, {1, 5, 6, 2}}});
     ASSERT_NE(box, nullptr);
     // The counter sees the engine's own allocations.
     EXPECT_GT(allocations, before);

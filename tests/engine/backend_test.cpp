@@ -17,8 +17,8 @@ TEST(Projection, CornersGoToTheUnitScreen)
         float sx, sy, depth;
     } cases[] = {
         {{0, 0, 4}, 0.5f, 0.5f, 0.25f},
-        {{4, 4, 4}, 0, 0, 0.25f},     // camera +x is left and +y down: the bottom-left corner
-        {{-4, -4, 4}, 1, 1, 0.25f},   // the top-right corner
+        {{4, 4, 4}, 0, 0, 0.25f},         // camera +x is left and +y down: the bottom-left corner
+        {{-4, -4, 4}, 1, 1, 0.25f},       // the top-right corner
         {{1, -2, 0.5f}, -0.5f, 2.5f, 2},  // off the screen, left and above; not limited
     };
     for (const Case& c : cases) {
@@ -47,7 +47,7 @@ TEST(Projection, ACurrentProjectionIsKept)
 std::vector<uintptr_t> Entries(const RenderBackend& b)
 {
     auto address = [](auto routine) { return reinterpret_cast<uintptr_t>(routine); };
-    return {address(b.plainPolygon), address(b.clearColour), address(b.endFrame), address(b.shadedPolygon),
+    return {address(b.plainPolygon), address(b.clearColour), address(b.endFrame),    address(b.shadedPolygon),
             address(b.startContext), address(b.viewport),    address(b.plainColour), address(b.flush)};
 }
 
@@ -58,7 +58,7 @@ TEST(BackendTable, SelectionOutcomes)
     struct Case {
         int mode;
         int result;
-    } refused[] = {{2, 1}, {7, 6}, {-1, -2}};
+    } refused[] = {{3, 2}, {7, 6}, {-1, -2}};
     for (const Case& c : refused) {
         EXPECT_EQ(SelectBackend(c.mode), c.result);
         EXPECT_EQ(Entries(renderBackend), Entries(before));
@@ -77,6 +77,20 @@ TEST(BackendTable, SelectionOutcomes)
         EXPECT_NE(noneEntries[i], 0u);
         EXPECT_NE(openglEntries[i], 0u);
         EXPECT_NE(noneEntries[i], openglEntries[i]);
+    }
+    // The OpenGL ES 2 back end, where the build has one, shares no routine with the do-nothing one. OpenGL is
+    // OpenGL 1.x where the build has it, sharing no routine with ES 2 either; a browser's build has only ES 2.
+    const int es2Result = SelectBackend(BACKEND_OPENGL_ES2);
+    EXPECT_TRUE(es2Result == 0 || es2Result == 1);
+    if (es2Result == 0) {
+        const std::vector<uintptr_t> es2Entries = Entries(renderBackend);
+        const bool openglIsEs2 = es2Entries == openglEntries;
+        for (size_t i = 0; i < es2Entries.size(); ++i) {
+            SCOPED_TRACE("entry " + std::to_string(i));
+            EXPECT_NE(es2Entries[i], noneEntries[i]);
+            if (!openglIsEs2)
+                EXPECT_NE(es2Entries[i], openglEntries[i]);
+        }
     }
     // A table that names only some entries does nothing in the others.
     const RenderBackend partial{before.plainPolygon};
@@ -110,7 +124,10 @@ void RecordColour(float red, float green, float blue)
 {
     backendCalls.push_back("colour " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue));
 }
-void RecordFlush() { backendCalls.push_back("flush"); }
+void RecordFlush()
+{
+    backendCalls.push_back("flush");
+}
 
 TEST(BackendTable, TheTextColourAndFlushGoThroughTheSelectedBackEnd)
 {

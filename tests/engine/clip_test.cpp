@@ -32,7 +32,10 @@ struct TestFace {
         face.vertexRefs = refs.data();
         face.cornerCount = static_cast<int32_t>(corners.size());
     }
-    bool Owns(const Vertex* v) const { return v >= vertices.data() && v < vertices.data() + vertices.size(); }
+    bool Owns(const Vertex* v) const
+    {
+        return v >= vertices.data() && v < vertices.data() + vertices.size();
+    }
     std::vector<Vertex> vertices;
     std::vector<Vertex*> refs;
     Face face{};
@@ -40,8 +43,14 @@ struct TestFace {
 
 class ClipTest : public testing::Test {
 protected:
-    void SetUp() override { eng::StartEngine(); }
-    void TearDown() override { eng::StopEngine(); }
+    void SetUp() override
+    {
+        eng::StartEngine();
+    }
+    void TearDown() override
+    {
+        eng::StopEngine();
+    }
 };
 
 TEST_F(ClipTest, PlanesFromThreePoints)
@@ -50,7 +59,8 @@ TEST_F(ClipTest, PlanesFromThreePoints)
     ASSERT_EQ(dbl::exitRoutines.size(), 2u);
     EXPECT_EQ(dbl::exitRoutines[0], &FreeClipper);
     const float k = 0.7071068f;
-    const Plane expected[5] = {{0, -k, k, 0}, {k, 0, k, 0}, {0, k, k, 0}, {-k, 0, k, 0}, {0, 0, 0.8944272f, -0.4472136f}};
+    const Plane expected[5] = {
+        {0, -k, k, 0}, {k, 0, k, 0}, {0, k, k, 0}, {-k, 0, k, 0}, {0, 0, 0.8944272f, -0.4472136f}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(clipPlanes[i].a, expected[i].a) << i;
         EXPECT_FLOAT_EQ(clipPlanes[i].b, expected[i].b) << i;

@@ -13,7 +13,10 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
 // The angle of entry i of the angle tables, computed as the tables compute it.
-double TableAngle(int i) { return i * 0.001953125 * 3.141592654; }
+double TableAngle(int i)
+{
+    return i * 0.001953125 * 3.141592654;
+}
 
 // Same bits, so that -0 and 0 differ; any NaN matches any NaN.
 testing::AssertionResult SameBits(double actual, double expected)
@@ -42,8 +45,8 @@ TEST(DetMathTest, SineAndCosine)
         {0.5, 0x1.eaee8744b05fp-2, 0x1.c1528065b7d5p-1},
         {0x1.921fb54442d18p-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1},  // pi / 4
         {1.0, 0x1.aed548f090ceep-1, 0x1.14a280fb5068cp-1},
-        {0x1.921fb54442d18p+0, 1.0, 0x1.1a62633145c07p-54},                  // pi / 2
-        {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -1.0},                 // pi
+        {0x1.921fb54442d18p+0, 1.0, 0x1.1a62633145c07p-54},   // pi / 2
+        {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -1.0},  // pi
         // Both sides of the odd multiples of pi / 4, where the reduced argument is largest.
         {0.785, 0x1.69e4fd79ac743p-1, 0x1.6a2ecb934b59ap-1},
         {0.786, 0x1.6a41a99fd55b2p-1, 0x1.69d21a9805fb3p-1},

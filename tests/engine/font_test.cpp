@@ -100,7 +100,8 @@ TEST_F(FontTest, LoadingCounts)
     }
     ClearFailure();
     EXPECT_EQ(LoadGlyphs("/nonexistent/alphabet.wfm", table), 0);
-    EXPECT_STREQ(FailureLine(), "vollenbrak3d: cannot read glyph file: /nonexistent/alphabet.wfm: No such file or directory");
+    EXPECT_STREQ(FailureLine(),
+                 "vollenbrak3d: cannot read glyph file: /nonexistent/alphabet.wfm: No such file or directory");
     ClearFailure();
 }
 
@@ -109,10 +110,27 @@ TEST_F(FontTest, CharacterMapping)
     struct Case {
         char c;
         int glyph;
-    } cases[] = {{'0', 0},  {'9', 9},  {':', 10}, {'A', 10}, {'Z', 35},  {'a', 36},  {'z', 61},
-                 {'/', -1}, {';', -1}, {'@', -1}, {'[', -1}, {'`', -1},  {'{', -1},  {'$', -1},
-                 {' ', -1}, {'%', -1}, {'?', -1}, {'\0', -1}, {static_cast<char>(0xC1), -1},
-                 {CHAR_MIN, -1}, {CHAR_MAX, -1}};
+    } cases[] = {{'0', 0},
+                 {'9', 9},
+                 {':', 10},
+                 {'A', 10},
+                 {'Z', 35},
+                 {'a', 36},
+                 {'z', 61},
+                 {'/', -1},
+                 {';', -1},
+                 {'@', -1},
+                 {'[', -1},
+                 {'`', -1},
+                 {'{', -1},
+                 {'$', -1},
+                 {' ', -1},
+                 {'%', -1},
+                 {'?', -1},
+                 {'\0', -1},
+                 {static_cast<char>(0xC1), -1},
+                 {CHAR_MIN, -1},
+                 {CHAR_MAX, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(GlyphIndex(c.c), c.glyph) << "code " << static_cast<int>(c.c);
 }

@@ -145,13 +145,13 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
         Vec3 pos;
         int32_t angle;
     } scene[] = {
-        {wall, {3.5f, -1, 4}, 0},       // from behind the viewer into the distance: cut by the near plane
-        {tree, {-4.5f, -1.5f, 7}, 0},   // near, full brightness
-        {tree, {0, -2, 16}, 40},        // ahead, barely faded
-        {tree, {-5, -2, 28}, 0},        // fading with distance
-        {tree, {6, -2, 45}, 0},         // far, dark
-        {box, {0.2f, 1.4f, 8}, 150},    // a turned box above the horizon
-        {tree, {30, -2, -5}, 0},        // behind the viewer: rejected whole
+        {wall, {3.5f, -1, 4}, 0},      // from behind the viewer into the distance: cut by the near plane
+        {tree, {-4.5f, -1.5f, 7}, 0},  // near, full brightness
+        {tree, {0, -2, 16}, 40},       // ahead, barely faded
+        {tree, {-5, -2, 28}, 0},       // fading with distance
+        {tree, {6, -2, 45}, 0},        // far, dark
+        {box, {0.2f, 1.4f, 8}, 150},   // a turned box above the horizon
+        {tree, {30, -2, -5}, 0},       // behind the viewer: rejected whole
     };
 
     renderBackend.clearColour(0, 0, 0.1f);
@@ -193,7 +193,8 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
     std::string actualPath = std::string(VB_ACTUAL_DIR) + "/engine_scene.png.actual";
     const char* update = std::getenv("VB_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        ASSERT_NE(stbi_write_png(golden.c_str(), actual.width, actual.height, 3, actual.rgb.data(), actual.width * 3), 0);
+        ASSERT_NE(stbi_write_png(golden.c_str(), actual.width, actual.height, 3, actual.rgb.data(), actual.width * 3),
+                  0);
         return;
     }
     int w = 0, h = 0, channels = 0;

@@ -105,8 +105,8 @@ TEST_F(InstanceTest, SphereRejectionPlaneByPlane)
     struct Case {
         const char* name;
         Vec3 pos;
-        int plane;        // the plane that sets the radius
-        float radiusUlps; // radius = -(plane value), moved by this many steps of float precision
+        int plane;         // the plane that sets the radius
+        float radiusUlps;  // radius = -(plane value), moved by this many steps of float precision
         bool drawn;
     } cases[] = {
         {"near plane, value equals -radius", {0, 0, 0}, 4, 0, true},
@@ -147,9 +147,15 @@ TEST_F(InstanceTest, FadeByCentreDepth)
     m->radius = 100;
     struct Case {
         float fadeDepth, depth, fade;
-    } cases[] = {{20, 10, 1}, {20, 20, 1}, {20, 40, 0.5f}, {20, -40, -0.5f},
+    } cases[] = {{20, 10, 1},
+                 {20, 20, 1},
+                 {20, 40, 0.5f},
+                 {20, -40, -0.5f},
                  // A centre at depth 0 is at full brightness whatever the fade depth.
-                 {20, 0, 1}, {20, -0.0f, 1}, {0, 0, 1}, {-5, 0, 1}};
+                 {20, 0, 1},
+                 {20, -0.0f, 1},
+                 {0, 0, 1},
+                 {-5, 0, 1}};
     for (const Case& c : cases) {
         SetFadeDistance(c.fadeDepth);
         Instance instance = Place(m, {0, 0, c.depth});
@@ -363,9 +369,9 @@ TEST_F(InstanceTest, InsideTestHoldsUpToItsEdge)
                 g[j] = plane.a * m[3 * j] + plane.b * m[3 * j + 1] + plane.c * m[3 * j + 2];
             const double length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
             auto inside = [&](double reach) {
-                model->vertices[0].pos = Vec3{static_cast<float>(-reach * g[0] / length),
-                                              static_cast<float>(-reach * g[1] / length),
-                                              static_cast<float>(-reach * g[2] / length)};
+                model->vertices[0].pos =
+                    Vec3{static_cast<float>(-reach * g[0] / length), static_cast<float>(-reach * g[1] / length),
+                         static_cast<float>(-reach * g[2] / length)};
                 PrepareModel(model);
                 return SphereInsidePlanes(&local, model->radius);
             };

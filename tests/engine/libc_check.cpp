@@ -20,7 +20,10 @@ namespace {
 
 constexpr double INVERSE_PI = 0.31830988614222805;  // as the enemies use it
 
-bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Mismatch counts of one kind of input: of the doubles, and of what the game keeps of them.
 struct Tally {
@@ -38,7 +41,10 @@ struct Tally {
     }
 };
 
-int Facing(double atan2Result) { return static_cast<int32_t>(atan2Result * -512.0 * INVERSE_PI); }
+int Facing(double atan2Result)
+{
+    return static_cast<int32_t>(atan2Result * -512.0 * INVERSE_PI);
+}
 
 void CheckAtan2(Tally& tally, float y, float x)
 {

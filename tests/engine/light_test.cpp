@@ -24,7 +24,10 @@ protected:
         for (int i = 0; i < 6; ++i)
             model->normals[i].worldNormal = normals[i];
     }
-    void TearDown() override { FreeModel(model); }
+    void TearDown() override
+    {
+        FreeModel(model);
+    }
     Model* model = nullptr;
 };
 

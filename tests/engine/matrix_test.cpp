@@ -14,8 +14,14 @@ namespace {
 
 class MatrixTest : public testing::Test {
 protected:
-    void SetUp() override { eng::StartEngine(); }
-    void TearDown() override { eng::StopEngine(); }
+    void SetUp() override
+    {
+        eng::StartEngine();
+    }
+    void TearDown() override
+    {
+        eng::StopEngine();
+    }
 };
 
 void ExpectMatrix(const Matrix& actual, const float (&expected)[12], float tolerance = 0)
@@ -189,9 +195,9 @@ TEST_F(MatrixTest, ViewMatrixMapsWorldToCamera)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Matrix view;
-        EXPECT_EQ(BuildViewMatrix(&view, c.viewer.x, c.viewer.y, c.viewer.z, c.direction.x, c.direction.y,
-                                  c.direction.z),
-                  &view);
+        EXPECT_EQ(
+            BuildViewMatrix(&view, c.viewer.x, c.viewer.y, c.viewer.z, c.direction.x, c.direction.y, c.direction.z),
+            &view);
         float x, y, z;
         TransformPoint(&view, c.world.x, c.world.y, c.world.z, x, y, z);
         EXPECT_FLOAT_EQ(x, c.camera.x);

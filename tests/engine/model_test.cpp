@@ -70,16 +70,15 @@ TEST(ModelReader, RejectsWhatWouldReadOrWriteOutOfBounds)
         {"more vertices claimed than the file holds", ModelBytes().I16(32767).F32(1).F32(2).F32(3).bytes, ENDS},
         {"negative vertex count", ModelBytes().I16(-1).I16(0).bytes, "a negative vertex count"},
         {"negative face count", ModelBytes().I16(0).I16(-3).bytes, "a negative face count"},
-        {"corner index past the last vertex", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                                  {{GREY, {0, 1, 3}}}).bytes, CORNER},
-        {"negative corner index", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                     {{GREY, {0, -1, 2}}}).bytes, CORNER},
+        {"corner index past the last vertex",
+         ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{GREY, {0, 1, 3}}}).bytes, CORNER},
+        {"negative corner index", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{GREY, {0, -1, 2}}}).bytes,
+         CORNER},
         {"face of two corners", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}}, {{GREY, {0, 1}}}).bytes, FEW},
         {"face of no corners", ModelBytes().Model({{0, 0, 0}}, {{GREY, {}}}).bytes, FEW},
         {"negative corner count", ModelBytes().I16(0).I16(1).F32(1).F32(1).F32(1).I16(-4).bytes, FEW},
-        {"bad second face after a good one", ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                                                {{GREY, {0, 1, 2}}, {GREY, {2, 1, 7}}}).bytes,
-         CORNER},
+        {"bad second face after a good one",
+         ModelBytes().Model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{GREY, {0, 1, 2}}, {GREY, {2, 1, 7}}}).bytes, CORNER},
     };
     // Under the address sanitizer a rejected model that leaks any of its storage fails the run.
     for (const Case& c : cases) {
@@ -197,17 +196,26 @@ TEST(ModelPreparation, VertexNormalsSumTheFaceNormalsOfTheFirstThreeCorners)
     // +z (area 2) and one facing +x (area 1): the sum is weighted by area. Vertices 3..6 form a quad whose first
     // three corners face +y. Vertex 7 is unused, 8..10 form a degenerate face, and 11..13 two opposite faces that
     // cancel.
-    Model* m = eng::BuildModel(
-        {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1},  // 0..3
-         {0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {5, 5, 5},  // 4..7
-         {0, 0, 0}, {1, 1, 1}, {2, 2, 2},             // 8..10: collinear
-         {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},            // 11..13
-        {{GREY, {2, 0, 1}},                           // normal +z, length 4
-         {GREY, {0, 2, 3}},                           // normal +x, length 2
-         {GREY, {6, 5, 4, 3}},                        // quad
-         {GREY, {8, 9, 10}},
-         {GREY, {11, 12, 13}},
-         {GREY, {13, 12, 11}}});
+    Model* m = eng::BuildModel({{0, 0, 0},
+                                {2, 0, 0},
+                                {0, 2, 0},
+                                {0, 0, 1},  // 0..3
+                                {0, 0, 0},
+                                {1, 0, 0},
+                                {1, 0, 1},
+                                {5, 5, 5},  // 4..7
+                                {0, 0, 0},
+                                {1, 1, 1},
+                                {2, 2, 2},  // 8..10: collinear
+                                {0, 0, 0},
+                                {1, 0, 0},
+                                {0, 1, 0}},            // 11..13
+                               {{GREY, {2, 0, 1}},     // normal +z, length 4
+                                {GREY, {0, 2, 3}},     // normal +x, length 2
+                                {GREY, {6, 5, 4, 3}},  // quad
+                                {GREY, {8, 9, 10}},
+                                {GREY, {11, 12, 13}},
+                                {GREY, {13, 12, 11}}});
     ASSERT_NE(m, nullptr);
     auto normal = [&](int i) { return m->normals[i].normal; };
 

@@ -128,9 +128,9 @@ inline std::string BoxBytes(float hx = 1, float hy = 1, float hz = 1)
 inline std::string SegmentFontBytes()
 {
     // Segments a..g as z0, z1, y0, y1.
-    static const float segment[7][4] = {
-        {0, 0.5f, 0.4f, 0.5f}, {0.4f, 0.5f, 0, 0.5f}, {0.4f, 0.5f, -0.5f, 0}, {0, 0.5f, -0.5f, -0.4f},
-        {0, 0.1f, -0.5f, 0},   {0, 0.1f, 0, 0.5f},    {0, 0.5f, -0.05f, 0.05f}};
+    static const float segment[7][4] = {{0, 0.5f, 0.4f, 0.5f},   {0.4f, 0.5f, 0, 0.5f}, {0.4f, 0.5f, -0.5f, 0},
+                                        {0, 0.5f, -0.5f, -0.4f}, {0, 0.1f, -0.5f, 0},   {0, 0.1f, 0, 0.5f},
+                                        {0, 0.5f, -0.05f, 0.05f}};
     // Bit k set: segment k ("a" is bit 0) is lit.
     static const unsigned char digits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     struct Letter {

@@ -63,8 +63,8 @@ FILE* OpenBytes(const std::string& bytes)
 std::string WriteTempFile(const std::string& name, const std::string& bytes)
 {
     static int serial;
-    std::string path = testing::TempDir() + "engine_" + std::to_string(getpid()) + "_" + std::to_string(serial++) +
-                       "_" + name;
+    std::string path =
+        testing::TempDir() + "engine_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + "_" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
@@ -109,10 +109,22 @@ void Record(::Model* model, Face* face, bool shaded)
         recorded.push_back(polygon);
 }
 
-void RecordPlain(::Model* model, Face* face) { Record(model, face, false); }
-void RecordShaded(::Model* model, Face* face) { Record(model, face, true); }
-void RecordClear(float, float, float) { ++clearCalls; }
-void RecordEndFrame() { ++endFrameCalls; }
+void RecordPlain(::Model* model, Face* face)
+{
+    Record(model, face, false);
+}
+void RecordShaded(::Model* model, Face* face)
+{
+    Record(model, face, true);
+}
+void RecordClear(float, float, float)
+{
+    ++clearCalls;
+}
+void RecordEndFrame()
+{
+    ++endFrameCalls;
+}
 
 }  // namespace
 
@@ -132,6 +144,9 @@ void StartEngine()
     UseRecordingBackend();
 }
 
-void StopEngine() { dbl::RunAtExit(); }
+void StopEngine()
+{
+    dbl::RunAtExit();
+}
 
 }  // namespace eng

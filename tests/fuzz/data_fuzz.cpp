@@ -60,7 +60,10 @@ void EnterScratch()
     FUZZ_REQUIRE(home >= 0 && chdir(ScratchFolder().c_str()) == 0);
 }
 
-void LeaveScratch() { FUZZ_REQUIRE(fchdir(home) == 0); }
+void LeaveScratch()
+{
+    FUZZ_REQUIRE(fchdir(home) == 0);
+}
 
 // A setting read from 4 bytes of the file, or its default without them. A value that is not finite may be taken
 // as it is or replaced by the default.
@@ -113,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LeaveScratch();
     const int32_t expectedScore = hasHighScore && scoreSize >= 4 ? static_cast<int32_t>(FileUint32(rest)) : 0;
     FUZZ_REQUIRE(highScore == expectedScore);
-    FUZZ_REQUIRE(SettingAsRead(ambientLevel, hasSettings && settingsSize >= 4 ? settings : nullptr,
-                               DEFAULT_AMBIENT_BITS));
-    FUZZ_REQUIRE(SettingAsRead(fadeDistance, hasSettings && settingsSize >= 8 ? settings + 4 : nullptr,
-                               DEFAULT_FADE_BITS));
+    FUZZ_REQUIRE(
+        SettingAsRead(ambientLevel, hasSettings && settingsSize >= 4 ? settings : nullptr, DEFAULT_AMBIENT_BITS));
+    FUZZ_REQUIRE(
+        SettingAsRead(fadeDistance, hasSettings && settingsSize >= 8 ? settings + 4 : nullptr, DEFAULT_FADE_BITS));
     FUZZ_REQUIRE(Bits(fadeDepth) == Bits(fadeDistance));
 
     // Saved, the values come back in files of 4 and 8 bytes, and a second start reads the same values again.

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameFloat(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 // Each glyph read is the next model of the file, laid flat: a file point (x, y, z) of a glyph whose smallest z is
 // m lies at (m - z, 0.5 - y, 0). Returns the offset just past the glyph's model in the file.

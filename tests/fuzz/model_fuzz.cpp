@@ -24,7 +24,10 @@ void CheckReadAsWritten(const Model* model, const uint8_t* data, size_t size)
     FUZZ_REQUIRE(std::memcmp(bytes.data(), data, bytes.size()) == 0);
 }
 
-bool SmallWhole(float c) { return std::fabs(c) <= 1000 && c == std::trunc(c); }
+bool SmallWhole(float c)
+{
+    return std::fabs(c) <= 1000 && c == std::trunc(c);
+}
 
 // The radius reaches the farthest vertex. Where every coordinate is a small whole number the face normals are exact,
 // and each vertex normal comes out of unit length or zero.

@@ -15,7 +15,6 @@ std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size)
 void RemoveScratchFile(const char* name);
 
 // Stops the run with a message when a property of the loaded data does not hold: the fuzzer keeps the input.
-#define FUZZ_REQUIRE(condition) \
-    ((condition) ? static_cast<void>(0) : FuzzFailure(#condition, __FILE__, __LINE__))
+#define FUZZ_REQUIRE(condition) ((condition) ? static_cast<void>(0) : FuzzFailure(#condition, __FILE__, __LINE__))
 
 [[noreturn]] void FuzzFailure(const char* condition, const char* file, int line);

@@ -23,8 +23,7 @@ bool SamplesFromDataChunk(const WaveFile& wave, const uint8_t* data, size_t size
             continue;
         const size_t present = size - at;
         const size_t expected = wave.dataBytes < present ? wave.dataBytes : present;
-        if (wave.bytesInFile == expected &&
-            (expected == 0 || std::memcmp(wave.data, data + at, expected) == 0))
+        if (wave.bytesInFile == expected && (expected == 0 || std::memcmp(wave.data, data + at, expected) == 0))
             return true;
     }
     return false;
@@ -35,8 +34,7 @@ bool SamplesFromDataChunk(const WaveFile& wave, const uint8_t* data, size_t size
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int windowStandIn;
-    static const bool ready =
-        (dbl::ResetSoundDouble(), InitSound(reinterpret_cast<PlatWindow*>(&windowStandIn)), true);
+    static const bool ready = (dbl::ResetSoundDouble(), InitSound(reinterpret_cast<PlatWindow*>(&windowStandIn)), true);
     (void)ready;
     const std::string path = WriteScratchFile("sound.wav", data, size);
 

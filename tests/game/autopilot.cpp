@@ -32,8 +32,10 @@ int TurnTowards(float x, float z)
     const double dx = x - player->pos.x, dz = z - player->pos.z;
     const double wanted = std::atan2(-dx, dz) * STEPS_PER_RADIAN;
     double turn = std::fmod(wanted - player->heading, 1024.0);
-    if (turn < -512.0) turn += 1024.0;
-    if (turn >= 512.0) turn -= 1024.0;
+    if (turn < -512.0)
+        turn += 1024.0;
+    if (turn >= 512.0)
+        turn -= 1024.0;
     return static_cast<int>(std::lround(turn));
 }
 
@@ -51,22 +53,31 @@ InputFrame Answer(const Controls& c)
     InputFrame f;
     if (RidingWithMouse()) {
         int steer = c.steer;
-        if (steer > 40) steer = 40;
-        if (steer < -40) steer = -40;
+        if (steer > 40)
+            steer = 40;
+        if (steer < -40)
+            steer = -40;
         f.lX = -4 * steer;
         f.buttons = (c.accelerate ? 1 : 0) | (c.fire ? 2 : 0);
         return f;
     }
-    if (c.accelerate) f.keys.push_back(DIK_9);
-    if (c.fire) f.keys.push_back(DIK_SPACE);
-    if (c.steer >= 3) f.keys.push_back(DIK_1);
-    if (c.steer <= -3) f.keys.push_back(DIK_0);
+    if (c.accelerate)
+        f.keys.push_back(DIK_9);
+    if (c.fire)
+        f.keys.push_back(DIK_SPACE);
+    if (c.steer >= 3)
+        f.keys.push_back(DIK_1);
+    if (c.steer <= -3)
+        f.keys.push_back(DIK_0);
     return f;
 }
 
 }  // namespace
 
-InputFrame Idle() { return InputFrame{}; }
+InputFrame Idle()
+{
+    return InputFrame{};
+}
 
 InputFrame KeysDown(std::initializer_list<int> keys)
 {
@@ -84,13 +95,15 @@ InputFrame ButtonsDown(int mask)
 
 InputFrame Autopilot::Hunt()
 {
-    if (screenRoutine != GameFrame || player->update == CrashUpdate) return Idle();
+    if (screenRoutine != GameFrame || player->update == CrashUpdate)
+        return Idle();
     Controls c;
     const Bike* target = nullptr;
     double nearest = 1e30;
     for (int slot = 1; slot <= 2; ++slot) {
         const Bike& e = bikes[slot];
-        if (!e.instance.model) continue;
+        if (!e.instance.model)
+            continue;
         const double dx = e.instance.pos.x - player->pos.x, dz = e.instance.pos.z - player->pos.z;
         const double d = std::sqrt(dx * dx + dz * dz);
         if (d < nearest) {
@@ -98,7 +111,8 @@ InputFrame Autopilot::Hunt()
             target = &e;
         }
     }
-    if (!target) return Answer(c);  // the zone is clear: coast
+    if (!target)
+        return Answer(c);  // the zone is clear: coast
 
     c.accelerate = true;
     c.steer = TurnTowards(target->instance.pos.x, target->instance.pos.z);
@@ -130,7 +144,8 @@ InputFrame Autopilot::RamTree()
     Controls c;
     c.accelerate = player->speed < 4.5f;
     double ahead = 0.0, right = 0.0;
-    if (ramTarget_ >= 0) Relative(trees[ramTarget_], &ahead, &right);
+    if (ramTarget_ >= 0)
+        Relative(trees[ramTarget_], &ahead, &right);
     // A target passed, or too near to reach crash speed before it (it would only bump), is given up.
     if (ramTarget_ < 0 || ahead < 0.0 || (ahead < 12.0 && player->speed <= 3.0f)) {
         // The nearest tree ahead that the bike can still turn onto.
@@ -138,7 +153,8 @@ InputFrame Autopilot::RamTree()
         double best = 1e30;
         for (int i = 0; i < treeCount; ++i) {
             Relative(trees[i], &ahead, &right);
-            if (ahead < 20.0 || ahead > 200.0 || std::fabs(right) > ahead * ahead / 400.0) continue;
+            if (ahead < 20.0 || ahead > 200.0 || std::fabs(right) > ahead * ahead / 400.0)
+                continue;
             if (ahead < best) {
                 best = ahead;
                 ramTarget_ = i;
@@ -151,7 +167,8 @@ InputFrame Autopilot::RamTree()
     if (player->speed <= 3.0f) {
         for (int i = 0; i < treeCount; ++i) {
             Relative(trees[i], &ahead, &right);
-            if (i != ramTarget_ && ahead > 0.0 && ahead < 12.0 && std::fabs(right) < 2.0) c.steer = right > 0.0 ? 12 : -12;
+            if (i != ramTarget_ && ahead > 0.0 && ahead < 12.0 && std::fabs(right) < 2.0)
+                c.steer = right > 0.0 ? 12 : -12;
         }
     }
     return Answer(c);

@@ -16,7 +16,6 @@ const float FLICKER_SCALE = BitsFloat(0x37800080);  // 1/65535 in single precisi
 
 class Crash : public RidingAlone {
 protected:
-
     // The state the forest pass leaves when the rider strikes a tree at this speed.
     void BeginCrash(float speed)
     {
@@ -99,11 +98,9 @@ TEST_F(Crash, LastLifeEndsTheGame)
         bool over;
     };
     const Case cases[] = {
-        {3, 3231, 50, 3231, 50, false},
-        {2, 3231, 50, 3231, 50, false},
-        {1, 3231, 50, 100, 100, true},    // whole points, the fraction dropped
-        {1, 95, 50, 2, 50, true},
-        {1, 1600, 50, 50, 50, true},      // equal to the best: unchanged
+        {3, 3231, 50, 3231, 50, false}, {2, 3231, 50, 3231, 50, false},
+        {1, 3231, 50, 100, 100, true},                                // whole points, the fraction dropped
+        {1, 95, 50, 2, 50, true},       {1, 1600, 50, 50, 50, true},  // equal to the best: unchanged
     };
     for (const Case& c : cases) {
         SetUp();

@@ -19,7 +19,10 @@ protected:
         bikes[1].dir = OLD_VELOCITY;
     }
 
-    static Bike& Enemy() { return bikes[1]; }
+    static Bike& Enemy()
+    {
+        return bikes[1];
+    }
 
     // Places the enemy at the player's position plus offset and runs one step.
     static void StepAt(Vec3 offset)
@@ -50,18 +53,10 @@ TEST_F(EnemyStep, VelocityByDistanceBand)
     };
     // The enemy stands on the player's +x side; the rule of each band, and its boundaries.
     const Case cases[] = {
-        {30.0f, {7.1f, 0.0f, 0.0f}, 0},
-        {59.5f, {7.1f, 0.0f, 0.0f}, 0},
-        {60.0f, OLD_VELOCITY, 0},
-        {60.5f, {6.5f, 0.0f, 0.0f}, 1},
-        {119.5f, {6.5f, 0.0f, 0.0f}, 1},
-        {120.0f, OLD_VELOCITY, 0},
-        {200.0f, OLD_VELOCITY, 0},
-        {250.0f, OLD_VELOCITY, 0},
-        {250.5f, {0.0f, 0.0f, -1.0f}, 0},
-        {289.5f, {0.0f, 0.0f, -1.0f}, 0},
-        {290.0f, OLD_VELOCITY, 0},
-        {290.5f, {-6.5f, 0.0f, 0.0f}, 0},
+        {30.0f, {7.1f, 0.0f, 0.0f}, 0},    {59.5f, {7.1f, 0.0f, 0.0f}, 0},  {60.0f, OLD_VELOCITY, 0},
+        {60.5f, {6.5f, 0.0f, 0.0f}, 1},    {119.5f, {6.5f, 0.0f, 0.0f}, 1}, {120.0f, OLD_VELOCITY, 0},
+        {200.0f, OLD_VELOCITY, 0},         {250.0f, OLD_VELOCITY, 0},       {250.5f, {0.0f, 0.0f, -1.0f}, 0},
+        {289.5f, {0.0f, 0.0f, -1.0f}, 0},  {290.0f, OLD_VELOCITY, 0},       {290.5f, {-6.5f, 0.0f, 0.0f}, 0},
         {1000.0f, {-6.5f, 0.0f, 0.0f}, 0},
     };
     const uint32_t seed = SeedWhereFirstDrawSwerves(false);
@@ -94,8 +89,7 @@ TEST_F(EnemyStep, SwerveTurnsByTheSecondDraw)
         bool onTheRight;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 1.0f}, {90.0f, 0.0f, 0.0f}, true},
-        {{0.0f, 0.0f, 1.0f}, {-90.0f, 0.0f, 0.0f}, false},
+        {{0.0f, 0.0f, 1.0f}, {90.0f, 0.0f, 0.0f}, true},   {{0.0f, 0.0f, 1.0f}, {-90.0f, 0.0f, 0.0f}, false},
         {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 90.0f}, false},   // straight ahead counts as left
         {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -90.0f}, false},  // straight behind too
         {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -90.0f}, true},   // facing +x, the right is -z
@@ -132,14 +126,9 @@ TEST_F(EnemyStep, FacesItsDirectionOfTravel)
     // The constant is a hair below 1/pi, so the body faces one step short of an exact heading:
     // -256 becomes -255, a quarter turn of 128 becomes 127.
     const Case cases[] = {
-        {{1.0f, 0.0f, 0.0f}, -255},
-        {{-1.0f, 0.0f, 0.0f}, 255},
-        {{0.0f, 0.0f, 1.0f}, 0},
-        {{0.0f, 0.0f, -1.0f}, -511},
-        {{0.6f, 0.0f, 0.6f}, -127},
-        {{-0.6f, 0.0f, 0.6f}, 127},
-        {{0.6f, 0.0f, -0.6f}, -383},
-        {{-0.6f, 0.0f, -0.6f}, 383},
+        {{1.0f, 0.0f, 0.0f}, -255},  {{-1.0f, 0.0f, 0.0f}, 255},  {{0.0f, 0.0f, 1.0f}, 0},
+        {{0.0f, 0.0f, -1.0f}, -511}, {{0.6f, 0.0f, 0.6f}, -127},  {{-0.6f, 0.0f, 0.6f}, 127},
+        {{0.6f, 0.0f, -0.6f}, -383}, {{-0.6f, 0.0f, -0.6f}, 383},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -85,7 +85,8 @@ TEST_P(TreeStrike, CrashAboveSpeedThreeBumpAtOrBelow)
         // The camera is rebuilt at the place of the crash.
         Matrix expected;
         BuildViewMatrix(&expected, 0.0f, 0.0f, c.endZ, 0.0f, 0.0f, 1.0f);
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(rider.view.m[i], expected.m[i]) << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(rider.view.m[i], expected.m[i]) << i;
     }
 }
 
@@ -148,8 +149,8 @@ TEST_F(Frame, ShotEndsNearATree)
         bool ends;
     };
     const Case cases[] = {
-        {"inside", 0.0f, 2.19f, false, true},  // 4.7961
-        {"outside", 0.0f, 2.2f, false, false},  // 4.84
+        {"inside", 0.0f, 2.19f, false, true},         // 4.7961
+        {"outside", 0.0f, 2.2f, false, false},        // 4.84
         {"height counts", 1.0f, 2.0f, false, false},  // 5
         {"two trees near, one effect", 0.0f, 1.0f, true, true},
     };
@@ -158,7 +159,8 @@ TEST_F(Frame, ShotEndsNearATree)
         StartRiding();
         dbl::ResetSoundDouble();
         InitSound(nullptr);
-        for (SoundSlot& slot : soundSlots) slot.buffer = PlatCreateSoundBuffer(directSound, 100);
+        for (SoundSlot& slot : soundSlots)
+            slot.buffer = PlatCreateSoundBuffer(directSound, 100);
         Bike& rider = bikes[0];
         rider.instance.model = shotModel;
         rider.instance.pos = Vec3{0.0f, c.shotY, 50.0f};
@@ -303,10 +305,8 @@ TEST_F(Frame, ZoneClearOnlyWithNoLiveSlot)
         int32_t clear;
     };
     const Case cases[] = {
-        {"both enemies", true, true, false, 0},
-        {"enemy 2 only", false, true, false, 0},
-        {"enemy 1 only", true, false, false, 0},
-        {"shot still flying", false, false, true, 0},
+        {"both enemies", true, true, false, 0},   {"enemy 2 only", false, true, false, 0},
+        {"enemy 1 only", true, false, false, 0},  {"shot still flying", false, false, true, 0},
         {"nothing live", false, false, false, 1},
     };
     for (const Case& c : cases) {
@@ -315,7 +315,8 @@ TEST_F(Frame, ZoneClearOnlyWithNoLiveSlot)
         bikes[2].instance.model = c.enemy2 ? bikeModel2 : nullptr;
         bikes[0].instance.model = c.shotFlying ? shotModel : nullptr;
         bikes[0].instance.pos = Vec3{0.0f, 0.0f, 30.0f};
-        for (Bike& b : bikes) b.instance.viewPos = Vec3{-7.0f, -7.0f, -7.0f};
+        for (Bike& b : bikes)
+            b.instance.viewPos = Vec3{-7.0f, -7.0f, -7.0f};
         zoneClear = 1 - c.clear;
         UpdateWorld();
         EXPECT_EQ(zoneClear, c.clear);
@@ -327,7 +328,10 @@ TEST_F(Frame, ZoneClearOnlyWithNoLiveSlot)
 }
 
 std::vector<int> stepOrder;
-void RecordStep(Bike* bike) { stepOrder.push_back(static_cast<int>(bike - bikes)); }
+void RecordStep(Bike* bike)
+{
+    stepOrder.push_back(static_cast<int>(bike - bikes));
+}
 void RecordStepAndShootEnemy1(Bike* bike)
 {
     RecordStep(bike);
@@ -386,7 +390,8 @@ TEST_F(Frame, EscapeAndF12)
         PlayEffect(SOUND_ENGINE, 1);
         dbl::shell.messages.clear();
         dbl::heldKeys.fill(0);
-        for (int key : c.keys) dbl::heldKeys[key] = 0x80;
+        for (int key : c.keys)
+            dbl::heldKeys[key] = 0x80;
         const uint32_t start = dbl::tickNow;
         GameFrame();
         EXPECT_EQ(screenRoutine, c.toTitle ? TitleScreen : GameFrame);
@@ -456,7 +461,10 @@ TEST_F(Frame, F11ActsOncePerPress)
 // The fake clock moves on by step at each read of the tick count, by work while the frame is drawn, and to the moment
 // asked for at each sleep (later by the lateness scripted in dbl::sleepLateness).
 uint32_t workMilliseconds;
-void SpendWork() { dbl::tickNow += workMilliseconds; }
+void SpendWork()
+{
+    dbl::tickNow += workMilliseconds;
+}
 
 // The moments the frame's sleeps were asked to end at, in microseconds from the start of the frame. The double's
 // microseconds follow its tick count, so they wrap with it.
@@ -490,11 +498,14 @@ struct PaceCase {
     uint32_t start;
     uint32_t step;
     uint32_t work;
-    uint32_t ends;               // the clock after the frame, from start: one step past the read that ended it
+    uint32_t ends;                // the clock after the frame, from start: one step past the read that ended it
     std::vector<uint64_t> wakes;  // the sleeps' moments, in microseconds from start
 };
 
-void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Pacing : public Frame, public ::testing::WithParamInterface<PaceCase> {};
 
@@ -506,26 +517,27 @@ TEST_P(Pacing, SleepsThenSpinsUntil33MillisecondsHavePassed)
 }
 
 // A fresh wait has learned no lateness: it wakes 0.2 ms before the mark.
-INSTANTIATE_TEST_SUITE_P(
-    Clock, Pacing,
-    ::testing::Values(
-        // Read at 0, then at 1: sleep until 32.8 ms, spin at 32 and 33.
-        PaceCase{"FromZero", 0u, 1u, 0u, 34u, {32800u}}, PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 0u, 34u, {32800u}},
-        PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 0u, 34u, {32800u}},
-        // A coarse clock is past the mark when the wait looks at it.
-        PaceCase{"CoarseClock", 100u, 32u, 0u, 96u, {}},
-        PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 0u, 96u, {}},
-        // A frame whose work took 33 ms or more does not wait.
-        PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}},
-        PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
-        PaceCase{"WorkOf50", 1000u, 1u, 50u, 52u, {}}, PaceCase{"WorkOf32", 0u, 1u, 32u, 34u, {}},
-        // The work shortens the sleep; in the millisecond of the mark the wait only spins.
-        PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {32800u}},
-        PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {32800u}},
-        PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {32800u}}, PaceCase{"WorkOf31", 0u, 1u, 31u, 34u, {}},
-        // Reads that take 3 ms each: the frame ends at the first read past the mark.
-        PaceCase{"SlowClockReads", 0u, 3u, 0u, 38u, {32800u}}),
-    CaseName<PaceCase>);
+INSTANTIATE_TEST_SUITE_P(Clock, Pacing,
+                         ::testing::Values(
+                             // Read at 0, then at 1: sleep until 32.8 ms, spin at 32 and 33.
+                             PaceCase{"FromZero", 0u, 1u, 0u, 34u, {32800u}},
+                             PaceCase{"AcrossTheWrap", 0xFFFFFFF0u, 1u, 0u, 34u, {32800u}},
+                             PaceCase{"FromTheLastTick", 0xFFFFFFFFu, 1u, 0u, 34u, {32800u}},
+                             // A coarse clock is past the mark when the wait looks at it.
+                             PaceCase{"CoarseClock", 100u, 32u, 0u, 96u, {}},
+                             PaceCase{"CoarseClockAcrossTheWrap", 0xFFFFFFF0u, 32u, 0u, 96u, {}},
+                             // A frame whose work took 33 ms or more does not wait.
+                             PaceCase{"SlowFrame", 1000u, 50u, 0u, 100u, {}},
+                             PaceCase{"SlowFrameAcrossTheWrap", 0xFFFFFFE0u, 50u, 0u, 100u, {}},
+                             PaceCase{"WorkOf50", 1000u, 1u, 50u, 52u, {}}, PaceCase{"WorkOf32", 0u, 1u, 32u, 34u, {}},
+                             // The work shortens the sleep; in the millisecond of the mark the wait only spins.
+                             PaceCase{"WorkOf20", 0u, 1u, 20u, 34u, {32800u}},
+                             PaceCase{"WorkOf20AcrossTheWrap", 0xFFFFFFF8u, 1u, 20u, 34u, {32800u}},
+                             PaceCase{"WorkOf30", 0u, 1u, 30u, 34u, {32800u}},
+                             PaceCase{"WorkOf31", 0u, 1u, 31u, 34u, {}},
+                             // Reads that take 3 ms each: the frame ends at the first read past the mark.
+                             PaceCase{"SlowClockReads", 0u, 3u, 0u, 38u, {32800u}}),
+                         CaseName<PaceCase>);
 
 TEST_F(Frame, PacingNeverSleepsPastTheMarkAndSpinsOnlyItsLastMillisecond)
 {
@@ -563,7 +575,10 @@ struct LearnCase {
     uint64_t wake;                   // the next frame's sleep, in microseconds from its start
 };
 
-void PrintTo(const LearnCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LearnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // The sleeps of frames in a row, each late by the next of the lateness, followed by one more frame.
 std::vector<uint32_t> Late(std::vector<uint32_t> first, size_t onTimeAfter)
@@ -592,16 +607,16 @@ TEST_P(PacingLearns, WakesAsEarlyAsTheLatestSleepsWereLate)
     EXPECT_EQ(Wakes(start), std::vector<uint64_t>{c.wake});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lateness, PacingLearns,
-    ::testing::Values(LearnCase{"OnTime", Late({}, 5), 32800u}, LearnCase{"LateOnce", {1500u}, 31300u},
-                      LearnCase{"TheLargestOfTheLatest", {300u, 900u, 100u}, 31900u},
-                      LearnCase{"RememberedFor128Sleeps", Late({1500u}, 127), 31300u},
-                      LearnCase{"ForgottenAfter128Sleeps", Late({1500u}, 128), 32800u},
-                      // The margin is bounded: the wait spins its last 4 ms at most, and a sleep later than that
-                      // is not learned.
-                      LearnCase{"AtMost4Milliseconds", {3900u}, 29000u},
-                      LearnCase{"LaterThanASpinCouldCover", {10000u, 1000u}, 31800u}),
-    CaseName<LearnCase>);
+INSTANTIATE_TEST_SUITE_P(Lateness, PacingLearns,
+                         ::testing::Values(LearnCase{"OnTime", Late({}, 5), 32800u},
+                                           LearnCase{"LateOnce", {1500u}, 31300u},
+                                           LearnCase{"TheLargestOfTheLatest", {300u, 900u, 100u}, 31900u},
+                                           LearnCase{"RememberedFor128Sleeps", Late({1500u}, 127), 31300u},
+                                           LearnCase{"ForgottenAfter128Sleeps", Late({1500u}, 128), 32800u},
+                                           // The margin is bounded: the wait spins its last 4 ms at most, and a sleep
+                                           // later than that is not learned.
+                                           LearnCase{"AtMost4Milliseconds", {3900u}, 29000u},
+                                           LearnCase{"LaterThanASpinCouldCover", {10000u, 1000u}, 31800u}),
+                         CaseName<LearnCase>);
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST_P(ScriptedGame, StartsAndReachesItsSecondZone)
     Session session(1234);
     Autopilot pilot;
 
-    ASSERT_FALSE(RunUntil(session, nullptr, Idle, [] { return screenRoutine != TitleScreen; }, 30));
+    ASSERT_FALSE(RunUntil(
+        session, nullptr, Idle, [] { return screenRoutine != TitleScreen; }, 30));
     session.Frame(c.trigger);
     ASSERT_EQ(screenRoutine, NewGame);
     session.Frame(Idle());  // the set-up pass
@@ -66,7 +67,9 @@ TEST_P(ScriptedGame, StartsAndReachesItsSecondZone)
         scoreBefore = bikes[0].score;
         return pilot.Hunt();
     };
-    ASSERT_TRUE(RunUntil(session, nullptr, hunt, [&] { return zone != c.firstZone; }, 6000)) << session.dump();
+    ASSERT_TRUE(RunUntil(
+        session, nullptr, hunt, [&] { return zone != c.firstZone; }, 6000))
+        << session.dump();
     EXPECT_GE(session.events().enemiesShot[1], 1);
     EXPECT_GE(session.events().enemiesShot[2], 1);
     EXPECT_EQ(zone, c.firstZone + 1);
@@ -103,17 +106,19 @@ TEST(ScriptedGameEnd, ThreeCrashesEndTheGameAndRaiseTheHighScore)
     ASSERT_EQ(screenRoutine, GameFrame);
 
     // Score some points first, then ride into trees.
-    ASSERT_TRUE(RunUntil(session, nullptr, [&] { return pilot.Hunt(); },
-                         [&] { return session.events().enemiesShot[1] + session.events().enemiesShot[2] >= 1; }, 4000));
+    ASSERT_TRUE(RunUntil(
+        session, nullptr, [&] { return pilot.Hunt(); },
+        [&] { return session.events().enemiesShot[1] + session.events().enemiesShot[2] >= 1; }, 4000));
     for (int crash = 1; crash <= 3; ++crash) {
         SCOPED_TRACE(crash);
-        ASSERT_TRUE(RunUntil(session, nullptr, [&] { return pilot.RamTree(); },
-                             [&] { return session.events().crashes == crash; }, 3000))
+        ASSERT_TRUE(RunUntil(
+            session, nullptr, [&] { return pilot.RamTree(); }, [&] { return session.events().crashes == crash; }, 3000))
             << session.dump();
         // The crash frame already flickers once; 29 more flicker frames, then the crash ends.
         EXPECT_EQ(crashTimer, 29);
         EXPECT_EQ(bikes[0].inControl, 0);
-        RunUntil(session, nullptr, Idle, [] { return false; }, 29);
+        RunUntil(
+            session, nullptr, Idle, [] { return false; }, 29);
         EXPECT_EQ(bikes[0].update, CrashUpdate);
         session.Frame(Idle());
         EXPECT_EQ(bikes[0].lives, 3 - crash);
@@ -134,8 +139,8 @@ TEST(ScriptedGameEnd, ThreeCrashesEndTheGameAndRaiseTheHighScore)
     const int32_t best = highScore;
     session.Frame(KeysDown({DIK_9}));
     session.Frame(Idle());
-    ASSERT_TRUE(RunUntil(session, nullptr, [&] { return pilot.RamTree(); },
-                         [&] { return session.events().gamesOver == 2; }, 6000));
+    ASSERT_TRUE(RunUntil(
+        session, nullptr, [&] { return pilot.RamTree(); }, [&] { return session.events().gamesOver == 2; }, 6000));
     EXPECT_LT(bikes[0].score, best);
     EXPECT_EQ(highScore, best);
 }
@@ -146,9 +151,10 @@ TEST(ScriptedGameEnd, EscapeDuringACrashLeavesTheBestScoreAlone)
     Autopilot pilot;
     session.Frame(KeysDown({DIK_SPACE}));
     session.Frame(Idle());
-    ASSERT_TRUE(RunUntil(session, nullptr, [&] { return pilot.RamTree(); },
-                         [&] { return session.events().crashes == 1; }, 3000));
-    RunUntil(session, nullptr, Idle, [] { return false; }, 5);
+    ASSERT_TRUE(RunUntil(
+        session, nullptr, [&] { return pilot.RamTree(); }, [&] { return session.events().crashes == 1; }, 3000));
+    RunUntil(
+        session, nullptr, Idle, [] { return false; }, 5);
     session.Frame(KeysDown({DIK_ESCAPE}));
     EXPECT_EQ(screenRoutine, TitleScreen);
     EXPECT_EQ(highScore, 0);

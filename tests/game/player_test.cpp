@@ -66,7 +66,8 @@ TEST_F(PlayerStep, EngineNoteFollowsSpeedAfterDrag)
 TEST_F(PlayerStep, EngineNoteIsSentOnlyWhenItsWholeHertzChange)
 {
     Step();
-    EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency"), std::vector<std::string>{"SetSoundBufferFrequency #7 12025"});
+    EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency"),
+              std::vector<std::string>{"SetSoundBufferFrequency #7 12025"});
     Step();
     EXPECT_EQ(dbl::CallsStartingWith("SetSoundBufferFrequency").size(), 1u) << "unchanged at rest";
 
@@ -141,11 +142,9 @@ TEST_F(PlayerStep, KeyboardControls)
         int32_t steer, accelerate, fire;
     };
     const Case cases[] = {
-        {0x00, 0x00, 0x00, 0x00, 0, 0, 0},
-        {0x80, 0x00, 0x00, 0x00, -6, 0, 0},
-        {0x00, 0x80, 0x00, 0x00, 6, 0, 0},
-        {0x80, 0x80, 0x00, 0x00, 6, 0, 0},   // "1" is tested last and wins
-        {0x7F, 0x7F, 0xFF, 0x81, 0, 0x80, 0x80},  // only bit 7 counts
+        {0x00, 0x00, 0x00, 0x00, 0, 0, 0},       {0x80, 0x00, 0x00, 0x00, -6, 0, 0},
+        {0x00, 0x80, 0x00, 0x00, 6, 0, 0},       {0x80, 0x80, 0x00, 0x00, 6, 0, 0},  // "1" is tested last and wins
+        {0x7F, 0x7F, 0xFF, 0x81, 0, 0x80, 0x80},                                     // only bit 7 counts
     };
     for (const Case& c : cases) {
         SetUp();
@@ -170,8 +169,7 @@ TEST_F(PlayerStep, MouseControls)
     };
     // Small moves to the left turn, equally small ones to the right do not.
     const Case cases[] = {
-        {-8, 2}, {-5, 2}, {-4, 1}, {-3, 1}, {-2, 1}, {-1, 1}, {0, 0},
-        {1, 0}, {2, 0}, {3, 0}, {4, -1}, {5, -1}, {8, -2},
+        {-8, 2}, {-5, 2}, {-4, 1}, {-3, 1}, {-2, 1}, {-1, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, -1}, {5, -1}, {8, -2},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -223,8 +221,8 @@ TEST_F(PlayerStep, CoastFromTopSpeedStartsNextZoneInSixteenthStep)
     Rider().speed = BitsFloat(TOP_SPEED_BITS);
     zoneClear = 1;
     zone = 1;
-    Hold(DIK_9, true);       // the throttle is ignored while coasting
-    Hold(DIK_SPACE, true);   // and nothing is fired until the zone starts
+    Hold(DIK_9, true);      // the throttle is ignored while coasting
+    Hold(DIK_SPACE, true);  // and nothing is fired until the zone starts
 
     for (int step = 1; step <= 15; ++step) {
         const float before = Rider().speed;

@@ -64,7 +64,8 @@ int __wrap__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, 
     const int result = __real__Z18PlatGetDeviceStateP15PlatInputDevicejPv(device, bytes, out);
     if (result == PLAT_INPUT_OK && bytes == sizeof scriptedKeys) {
         uint8_t* keys = static_cast<uint8_t*>(out);
-        for (unsigned i = 0; i < sizeof scriptedKeys; ++i) keys[i] |= scriptedKeys[i];
+        for (unsigned i = 0; i < sizeof scriptedKeys; ++i)
+            keys[i] |= scriptedKeys[i];
     }
     return result;
 }
@@ -72,14 +73,18 @@ int __wrap__Z18PlatGetDeviceStateP15PlatInputDevicejPv(PlatInputDevice* device, 
 
 int StartRealGame()
 {
-    if (PlatStartSystem() != 0) return 1;
+    if (PlatStartSystem() != 0)
+        return 1;
     appInstance = PlatModuleInstance();
     showCommand = PLAT_SW_SHOWNORMAL;
-    if (InitInput(appInstance) != 0) return 1;
+    if (InitInput(appInstance) != 0)
+        return 1;
     InitClipper();
     BuildTrigTables();
-    if (LoadGameData() != 0) return 1;
-    if (InitDisplay(640, 480) != 0) return 1;
+    if (LoadGameData() != 0)
+        return 1;
+    if (InitDisplay(640, 480) != 0)
+        return 1;
     renderBackend.clearColour(0.0f, 0.0f, 0.0f);
     InitSound(gameWindow);
     LoadSounds();

@@ -31,11 +31,15 @@ std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST(Replay, RecordedGamesPlayBackFrameForFrame)
 {
@@ -53,7 +57,8 @@ TEST(Replay, RecordedGamesPlayBackFrameForFrame)
     {
         Session session(recorded.seed);
         session.DumpEvery(DUMP_EVERY);
-        for (const InputFrame& f : frames) session.Frame(f);
+        for (const InputFrame& f : frames)
+            session.Frame(f);
         dump = session.dump();
         events = session.events();
     }

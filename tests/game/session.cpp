@@ -1,7 +1,6 @@
 // Whole game sessions in-process over the double, demos as input frames and the world-state dump.
 #include "session.h"
 
-
 #include "autopilot.h"
 #include "engine/backend.h"
 #include "engine/clip.h"
@@ -40,7 +39,8 @@ bool CopyFile(const std::string& from, const std::string& to)
 {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
-    if (!in || !out) return false;
+    if (!in || !out)
+        return false;
     out << in.rdbuf();
     return static_cast<bool>(out);
 }
@@ -75,9 +75,12 @@ std::string Format(const char* format, ...)
 
 const char* ScreenName(void (*routine)())
 {
-    if (routine == TitleScreen) return "title";
-    if (routine == NewGame) return "newgame";
-    if (routine == GameFrame) return "game";
+    if (routine == TitleScreen)
+        return "title";
+    if (routine == NewGame)
+        return "newgame";
+    if (routine == GameFrame)
+        return "game";
     return "none";
 }
 
@@ -87,7 +90,8 @@ std::vector<InputFrame> DemoFrames(const DemoRecording& demo)
     for (const DemoRun& run : demo.runs) {
         InputFrame f;
         for (int key = 0; key < 256; ++key)
-            if ((run.input.keys[key / 8] >> (key % 8)) & 1) f.keys.push_back(key);
+            if ((run.input.keys[key / 8] >> (key % 8)) & 1)
+                f.keys.push_back(key);
         f.lX = run.input.lX;
         f.buttons = run.input.buttons;
         frames.insert(frames.end(), run.count, f);
@@ -122,7 +126,8 @@ Session::Session(uint32_t seed)
         LoadGameData();
         InitSound(nullptr);
         LoadSounds();
-        if (!GoTo(back)) std::perror("chdir");
+        if (!GoTo(back))
+            std::perror("chdir");
     }
     SelectBackend(BACKEND_NONE);
     SeedRandom(seed);
@@ -135,13 +140,16 @@ Session::~Session()
     if (GoTo(folder_)) {
         SaveGameData();
         FreeGameModels();
-        if (!GoTo(back)) std::perror("chdir");
+        if (!GoTo(back))
+            std::perror("chdir");
     }
     dbl::RunAtExit();
     dbl::ResetInputDouble();
     dbl::ResetSoundDouble();
-    for (const std::string& name : DataSetFiles()) std::remove((folder_ + "/" + name).c_str());
-    for (const char* name : WRITTEN_FILES) std::remove((folder_ + "/" + name).c_str());
+    for (const std::string& name : DataSetFiles())
+        std::remove((folder_ + "/" + name).c_str());
+    for (const char* name : WRITTEN_FILES)
+        std::remove((folder_ + "/" + name).c_str());
     std::error_code ignored;
     std::filesystem::remove(folder_, ignored);
 }
@@ -149,16 +157,19 @@ Session::~Session()
 bool Session::Frame(const InputFrame& input)
 {
     dbl::heldKeys.fill(0);
-    for (int key : input.keys) dbl::heldKeys[key & 0xFF] = 0x80;
+    for (int key : input.keys)
+        dbl::heldKeys[key & 0xFF] = 0x80;
     dbl::heldMouse = dbl::Mouse(input.lX, 0, input.buttons & 1 ? 0x80 : 0, input.buttons & 2 ? 0x80 : 0,
                                 input.buttons & 4 ? 0x80 : 0, input.buttons & 8 ? 0x80 : 0);
     lastScreen_ = screenRoutine;
     screenRoutine();
     ++frames_;
     NoteEvents();
-    if (dumpEvery_ > 0 && frames_ % dumpEvery_ == 0) DumpState();
+    if (dumpEvery_ > 0 && frames_ % dumpEvery_ == 0)
+        DumpState();
     for (const PlatMessage& m : dbl::shell.messages)
-        if (m.kind == PLAT_MSG_QUIT) return false;
+        if (m.kind == PLAT_MSG_QUIT)
+            return false;
     return true;
 }
 
@@ -185,7 +196,8 @@ void Session::NoteEvents()
             ++events_.zoneStarts;
             dump_ += Format("%6d zone %d: %d trees, score %d\n", f, zone, treeCount, player->score);
         }
-        if (player->lives != lastLives_) dump_ += Format("%6d lives %d\n", f, player->lives);
+        if (player->lives != lastLives_)
+            dump_ += Format("%6d lives %d\n", f, player->lives);
         if (screenRoutine == TitleScreen) {
             if (player->lives == 0) {
                 ++events_.gamesOver;
@@ -199,7 +211,8 @@ void Session::NoteEvents()
     lastZone_ = zone;
     lastLives_ = player ? player->lives : 0;
     lastCrashing_ = player && player->update == CrashUpdate;
-    for (int slot = 1; slot <= 2; ++slot) lastLive_[slot] = bikes[slot].instance.model != nullptr;
+    for (int slot = 1; slot <= 2; ++slot)
+        lastLive_[slot] = bikes[slot].instance.model != nullptr;
 }
 
 void Session::DumpState()
@@ -207,7 +220,8 @@ void Session::DumpState()
     dump_ += Format("%6d %s zone=%d trees=%d clear=%d crashTimer=%d high=%d ambient=%.9g fade=%.9g\n", frames_,
                     ScreenName(screenRoutine), zone, treeCount, zoneClear, crashTimer, highScore, ambientLevel,
                     fadeDistance);
-    if (!player) return;
+    if (!player)
+        return;
     const Bike& p = *player;
     dump_ += Format("       player pos=%.9g,%.9g,%.9g dir=%.9g,%.9g,%.9g speed=%.9g heading=%d\n", p.pos.x, p.pos.y,
                     p.pos.z, p.dir.x, p.dir.y, p.dir.z, p.speed, p.heading);
@@ -227,9 +241,11 @@ bool RunUntil(Session& session, std::vector<InputFrame>* record, const std::func
 {
     for (int i = 0; i < maxFrames; ++i) {
         const InputFrame input = policy();
-        if (record) record->push_back(input);
+        if (record)
+            record->push_back(input);
         session.Frame(input);
-        if (done()) return true;
+        if (done())
+            return true;
     }
     return false;
 }

@@ -45,12 +45,24 @@ public:
     // One pass of the frame loop with this input held. Returns false once the quit message has been posted.
     bool Frame(const InputFrame& input);
 
-    int frameNumber() const { return frames_; }
-    const SessionEvents& events() const { return events_; }
+    int frameNumber() const
+    {
+        return frames_;
+    }
+    const SessionEvents& events() const
+    {
+        return events_;
+    }
     // The event lines and the periodic state lines so far.
-    const std::string& dump() const { return dump_; }
+    const std::string& dump() const
+    {
+        return dump_;
+    }
     // Adds a state line to the dump every `every` frames (0: never).
-    void DumpEvery(int every) { dumpEvery_ = every; }
+    void DumpEvery(int every)
+    {
+        dumpEvery_ = every;
+    }
 
 private:
     void NoteEvents();

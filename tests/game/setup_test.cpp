@@ -43,7 +43,8 @@ TEST_P(Zones, LabelTreesAndBonus)
     StartRiding();
     SetStartZone(c.zoneBase, c.bonusPoints);
     bikes[0].score = 1000;
-    for (int i = 0; i < c.starts; ++i) StartZone();
+    for (int i = 0; i < c.starts; ++i)
+        StartZone();
     EXPECT_EQ(zone, c.zone);
     EXPECT_STREQ(zoneLabel, c.label);
     EXPECT_EQ(zoneLabelWidth, TextWidth(c.label, glyphs));
@@ -51,19 +52,18 @@ TEST_P(Zones, LabelTreesAndBonus)
     EXPECT_EQ(bikes[0].score, 1000 + c.scoreAdded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, Zones,
-    ::testing::Values(ZoneCase{"EasyFirst", 0, 0, 1, 1, "Zone 1", 15, 0},
-                      ZoneCase{"EasySecondPaysNothing", 0, 0, 2, 2, "Zone 2", 30, 0},
-                      ZoneCase{"HardFirst", 9, 3000, 1, 10, "Zone 10", 150, 0},
-                      ZoneCase{"HardSecondPaysTheBonus", 9, 3000, 2, 11, "Zone 11", 165, 96000},
-                      ZoneCase{"HardBonusOnlyOnce", 9, 3000, 4, 13, "Zone 13", 195, 96000},
-                      ZoneCase{"EasyZone20", 0, 0, 20, 20, "Zone 20", 300, 0},
-                      ZoneCase{"EasyZone21StaysAt300", 0, 0, 21, 21, "Zone 21", 300, 0},
-                      ZoneCase{"HardZone20", 9, 3000, 11, 20, "Zone 20", 300, 96000},
-                      ZoneCase{"LongestLabelFits", 999998, 0, 1, 999999, "Zone 999999", 300, 0},
-                      ZoneCase{"LongerLabelIsCut", 999999, 0, 1, 1000000, "Zone 100000", 300, 0}),
-    CaseName<ZoneCase>);
+INSTANTIATE_TEST_SUITE_P(Starts, Zones,
+                         ::testing::Values(ZoneCase{"EasyFirst", 0, 0, 1, 1, "Zone 1", 15, 0},
+                                           ZoneCase{"EasySecondPaysNothing", 0, 0, 2, 2, "Zone 2", 30, 0},
+                                           ZoneCase{"HardFirst", 9, 3000, 1, 10, "Zone 10", 150, 0},
+                                           ZoneCase{"HardSecondPaysTheBonus", 9, 3000, 2, 11, "Zone 11", 165, 96000},
+                                           ZoneCase{"HardBonusOnlyOnce", 9, 3000, 4, 13, "Zone 13", 195, 96000},
+                                           ZoneCase{"EasyZone20", 0, 0, 20, 20, "Zone 20", 300, 0},
+                                           ZoneCase{"EasyZone21StaysAt300", 0, 0, 21, 21, "Zone 21", 300, 0},
+                                           ZoneCase{"HardZone20", 9, 3000, 11, 20, "Zone 20", 300, 96000},
+                                           ZoneCase{"LongestLabelFits", 999998, 0, 1, 999999, "Zone 999999", 300, 0},
+                                           ZoneCase{"LongerLabelIsCut", 999999, 0, 1, 1000000, "Zone 100000", 300, 0}),
+                         CaseName<ZoneCase>);
 
 TEST_F(Setup, ZoneStartBringsBothEnemiesBackAhead)
 {
@@ -232,16 +232,15 @@ TEST_P(EndOfGame, ScoreBecomesWholePoints)
     EXPECT_EQ(highScore, c.newHighScore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scores, EndOfGame,
-    ::testing::Values(EndCase{"FractionDropped", 95, 0, 2, 2},
-                      EndCase{"EqualKeepsTheBest", 64, 2, 2, 2},
-                      EndCase{"LowerKeepsTheBest", 3200, 500, 100, 500},
-                      // A shift, not a division: negative scores round down.
-                      EndCase{"NegativeRoundsDown", -33, -5, -2, -2},
-                      EndCase{"MinusOneStaysMinusOne", -1, -7, -1, -1},
-                      EndCase{"NegativeBelowZeroBest", -1, 0, -1, 0},
-                      EndCase{"Largest", INT_MAX, 0, INT_MAX >> 5, INT_MAX >> 5}),
-    CaseName<EndCase>);
+INSTANTIATE_TEST_SUITE_P(Scores, EndOfGame,
+                         ::testing::Values(EndCase{"FractionDropped", 95, 0, 2, 2},
+                                           EndCase{"EqualKeepsTheBest", 64, 2, 2, 2},
+                                           EndCase{"LowerKeepsTheBest", 3200, 500, 100, 500},
+                                           // A shift, not a division: negative scores round down.
+                                           EndCase{"NegativeRoundsDown", -33, -5, -2, -2},
+                                           EndCase{"MinusOneStaysMinusOne", -1, -7, -1, -1},
+                                           EndCase{"NegativeBelowZeroBest", -1, 0, -1, 0},
+                                           EndCase{"Largest", INT_MAX, 0, INT_MAX >> 5, INT_MAX >> 5}),
+                         CaseName<EndCase>);
 
 }  // namespace

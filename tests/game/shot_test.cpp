@@ -44,7 +44,7 @@ TEST_F(ShotHit, BoxAlongTheEnemysTravelGrownByTheShotRadius)
         {{6.5f, 0.0f, 0.0f}, {12.5f, 0.0f, 20.0f}, false},
         {{6.5f, 0.0f, 0.0f}, {10.0f, 0.0f, 21.25f}, true},
         {{6.5f, 0.0f, 0.0f}, {10.0f, 0.0f, 21.5f}, false},
-        {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 20.0f}, false},   // no ground velocity: no hit
+        {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 20.0f}, false},  // no ground velocity: no hit
         {{0.0f, 5.0f, 0.0f}, {10.0f, 0.0f, 20.0f}, false},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,10 @@ namespace {
 
 class Title : public GameWorld {};
 
-float Centred(const char* text) { return -(TextWidth(text, glyphs) * 0.5f); }
+float Centred(const char* text)
+{
+    return -(TextWidth(text, glyphs) * 0.5f);
+}
 
 TEST_F(Title, DrawsFiveCentredLinesAtTheDepthsFromBeforeTheStep)
 {
@@ -35,10 +38,8 @@ TEST_F(Title, DrawsFiveCentredLinesAtTheDepthsFromBeforeTheStep)
         float y, z;
     };
     const Expected expected[] = {
-        {"Vollenbrak 3d", -3.3f, 3.3f},
-        {"Accelerate to Play Easy", -0.5f, 6.2f},
-        {"Fire to Play Hard", 0.5f, 6.2f},
-        {"by Kestrelvane", 1.9f, 8.0f},
+        {"Vollenbrak 3d", -3.3f, 3.3f},    {"Accelerate to Play Easy", -0.5f, 6.2f},
+        {"Fire to Play Hard", 0.5f, 6.2f}, {"by Kestrelvane", 1.9f, 8.0f},
         {"High score 0", 5.0f, 6.0f},
     };
     ASSERT_EQ(lines.size(), 5u);
@@ -51,7 +52,8 @@ TEST_F(Title, DrawsFiveCentredLinesAtTheDepthsFromBeforeTheStep)
     }
 
     // The second frame draws with the values that the first frame's step produced.
-    const float title = titleAnimation.titleDepth, prompt = titleAnimation.promptDepth, credit = titleAnimation.creditDepth;
+    const float title = titleAnimation.titleDepth, prompt = titleAnimation.promptDepth,
+                credit = titleAnimation.creditDepth;
     highScore = -42;
     drawnGlyphs.clear();
     TitleScreen();
@@ -93,18 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, TitleOscillator,
     ::testing::Values(
         // Starting on the lower bound, the first step leaves it without turning.
-        OscillatorCase{"TitleDepthLeavesItsLowerBound", &titleAnimation.titleDepth, &titleAnimation.titleDepthStep, 3.3f, 0.03f, 3.3f + 0.03f, false},
+        OscillatorCase{"TitleDepthLeavesItsLowerBound", &titleAnimation.titleDepth, &titleAnimation.titleDepthStep,
+                       3.3f, 0.03f, 3.3f + 0.03f, false},
         // The value goes beyond the bound for a frame; it is not clamped.
-        OscillatorCase{"GlowAOvershootsOne", &titleAnimation.glowA, &titleAnimation.glowAStep, 0.99f, 0.09f, 0.99f + 0.09f, true},
-        OscillatorCase{"GlowCUndershootsZero", &titleAnimation.glowC, &titleAnimation.glowCStep, 0.01f, -0.02f, 0.01f - 0.02f, true},
+        OscillatorCase{"GlowAOvershootsOne", &titleAnimation.glowA, &titleAnimation.glowAStep, 0.99f, 0.09f,
+                       0.99f + 0.09f, true},
+        OscillatorCase{"GlowCUndershootsZero", &titleAnimation.glowC, &titleAnimation.glowCStep, 0.01f, -0.02f,
+                       0.01f - 0.02f, true},
         // The exact sum stays below 10, but the stored value rounds up to 10: the upper bound tests the stored value.
-        OscillatorCase{"UpperBoundTestsTheStoredValue", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN, 6e-7f, 10.0f, true},
-        OscillatorCase{"UpperBoundNotReached", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN, 4e-7f, BELOW_TEN, false},
+        OscillatorCase{"UpperBoundTestsTheStoredValue", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep,
+                       BELOW_TEN, 6e-7f, 10.0f, true},
+        OscillatorCase{"UpperBoundNotReached", &titleAnimation.promptDepth, &titleAnimation.promptDepthStep, BELOW_TEN,
+                       4e-7f, BELOW_TEN, false},
         // The exact sum reaches 3.9, but the stored value rounds back above it: the lower bound tests the exact sum.
-        OscillatorCase{"LowerBoundTestsTheExactSum", &titleAnimation.creditDepth, &titleAnimation.creditDepthStep, 3.9f, -1e-7f, 3.9f, true},
+        OscillatorCase{"LowerBoundTestsTheExactSum", &titleAnimation.creditDepth, &titleAnimation.creditDepthStep, 3.9f,
+                       -1e-7f, 3.9f, true},
         // Below its range, glowB turns on every step.
-        OscillatorCase{"GlowBBelowItsRange", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.0f, 0.06f, 0.06f, true},
-        OscillatorCase{"GlowBAtItsTop", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.86f, 0.06f, 0.86f + 0.06f, true}),
+        OscillatorCase{"GlowBBelowItsRange", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.0f, 0.06f, 0.06f,
+                       true},
+        OscillatorCase{"GlowBAtItsTop", &titleAnimation.glowB, &titleAnimation.glowBStep, 0.86f, 0.06f, 0.86f + 0.06f,
+                       true}),
     CaseName<OscillatorCase>);
 
 // From the start values: the frame in which each oscillator first turns.
@@ -207,7 +217,8 @@ TEST_F(Title, F12PostsQuitAndTheFrameGoesOn)
         endedFrames = 0;
         screenRoutine = TitleScreen;
         dbl::HoldKeys({DIK_F12});
-        if (withTrigger) dbl::HoldKeys({DIK_F12, DIK_9});
+        if (withTrigger)
+            dbl::HoldKeys({DIK_F12, DIK_9});
         TitleScreen();
         ASSERT_EQ(dbl::shell.messages.size(), 1u);
         EXPECT_EQ(dbl::shell.messages[0].kind, PLAT_MSG_QUIT);
@@ -231,9 +242,9 @@ TEST_F(Title, PassesBeginAtLeastASixtiethOfASecondApartBySleeping)
     struct Case {
         const char* name;
         int32_t pacing;
-        uint32_t start;    // the tick count when the pass begins
-        uint32_t draw;     // microseconds
-        uint64_t lasts;    // microseconds
+        uint32_t start;  // the tick count when the pass begins
+        uint32_t draw;   // microseconds
+        uint64_t lasts;  // microseconds
     };
     const Case cases[] = {
         {"Instant", 1, 5000, 0, 16667},

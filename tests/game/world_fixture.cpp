@@ -61,8 +61,10 @@ namespace {
 
 char GlyphCharacter(int index)
 {
-    if (index < 10) return static_cast<char>('0' + index);
-    if (index < 36) return static_cast<char>('A' + index - 10);
+    if (index < 10)
+        return static_cast<char>('0' + index);
+    if (index < 36)
+        return static_cast<char>('A' + index - 10);
     return static_cast<char>('a' + index - 36);
 }
 
@@ -81,7 +83,10 @@ void RecordPlain(Model* model, Face*)
 
 void IgnoreShaded(Model*, Face*) {}
 void IgnoreClear(float, float, float) {}
-void CountFrame() { ++endedFrames; }
+void CountFrame()
+{
+    ++endedFrames;
+}
 
 }  // namespace
 
@@ -100,7 +105,8 @@ std::string GlyphsOf(const std::string& text)
 {
     std::string out;
     for (char c : text) {
-        if ((c >= '0' && c <= ':') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c == ':' ? 'A' : c;
+        if ((c >= '0' && c <= ':') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            out += c == ':' ? 'A' : c;
     }
     return out;
 }
@@ -132,7 +138,8 @@ void GameWorld::SetUp()
     mouseDevice = nullptr;
     ASSERT_EQ(InitInput(nullptr), 0);
     ASSERT_EQ(InitSound(nullptr), 0);
-    for (SoundSlot& slot : soundSlots) slot.buffer = PlatCreateSoundBuffer(directSound, 100);
+    for (SoundSlot& slot : soundSlots)
+        slot.buffer = PlatCreateSoundBuffer(directSound, 100);
 
     renderBackend.plainPolygon = RecordPlain;
     renderBackend.shadedPolygon = IgnoreShaded;
@@ -160,7 +167,8 @@ void GameWorld::SetUp()
 
 void GameWorld::TearDown()
 {
-    for (int i = 0; i < MAX_GLYPHS; ++i) glyphs[i].model = nullptr;
+    for (int i = 0; i < MAX_GLYPHS; ++i)
+        glyphs[i].model = nullptr;
     glyphMeshes.clear();
     treeModel = shotModel = bikeModel = bikeModel2 = nullptr;
     SelectBackend(BACKEND_NONE);
@@ -170,7 +178,8 @@ void GameWorld::TearDown()
     keyboardDevice = nullptr;
     mouseDevice = nullptr;
     directSound = nullptr;
-    for (SoundSlot& slot : soundSlots) slot.buffer = nullptr;
+    for (SoundSlot& slot : soundSlots)
+        slot.buffer = nullptr;
 }
 
 void GameWorld::StartRiding()
@@ -211,4 +220,7 @@ void GameWorld::RideAlone()
     dbl::calls.clear();
 }
 
-PlatSoundBuffer* GameWorld::Sound(unsigned slot) { return soundSlots[slot].buffer; }
+PlatSoundBuffer* GameWorld::Sound(unsigned slot)
+{
+    return soundSlots[slot].buffer;
+}

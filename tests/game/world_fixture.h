@@ -87,12 +87,21 @@ protected:
     // fixed seed, and the double's call record starts empty.
     void RideAlone();
 
-    static Bike& Rider() { return bikes[0]; }
+    static Bike& Rider()
+    {
+        return bikes[0];
+    }
     // The sound buffer of a slot.
     static PlatSoundBuffer* Sound(unsigned slot);
     // One player step through its current control routine.
-    static void Step() { Rider().update(&Rider()); }
-    static void Hold(int key, bool down) { keyboardState[key] = down ? 0x80 : 0x00; }
+    static void Step()
+    {
+        Rider().update(&Rider());
+    }
+    static void Hold(int key, bool down)
+    {
+        keyboardState[key] = down ? 0x80 : 0x00;
+    }
 };
 
 // The fixture of the tests of one bike's step: the game world with the player riding alone.

@@ -41,8 +41,7 @@ std::string Down()
     std::string codes;
     for (int code = 0; code < 256; ++code)
         if (keyboardState[code] != 0)
-            codes += (codes.empty() ? "" : " ") + std::to_string(code) +
-                     (keyboardState[code] != INPUT_DOWN ? "?" : "");
+            codes += (codes.empty() ? "" : " ") + std::to_string(code) + (keyboardState[code] != INPUT_DOWN ? "?" : "");
     return codes;
 }
 
@@ -280,14 +279,14 @@ TEST_F(Controls, BoundKeysBecomeTheirActionsAndNoLongerThemselves)
         {ARROWS_AND_WASD, {KEY_W}, "10"},
         {ARROWS_AND_WASD, {KEY_LEFT, KEY_A}, "2"},
         {ARROWS_AND_WASD, {KEY_D, KEY_RIGHT}, "11"},
-        {ARROWS_AND_WASD, {DIK_9}, ""},           // the game's own key of a rebound action does nothing
+        {ARROWS_AND_WASD, {DIK_9}, ""},  // the game's own key of a rebound action does nothing
         {ARROWS_AND_WASD, {DIK_1, DIK_0}, ""},
         {ARROWS_AND_WASD, {DIK_SPACE, DIK_F12, DIK_ESCAPE}, "1 57 88"},  // actions not in the file keep theirs
-        {ARROWS_AND_WASD, {KEY_Q}, "16"},        // a key bound to nothing stays itself
-        {ARROWS_AND_WASD, {KEY_P}, "197"},       // P keeps its default: pause
+        {ARROWS_AND_WASD, {KEY_Q}, "16"},                                // a key bound to nothing stays itself
+        {ARROWS_AND_WASD, {KEY_P}, "197"},                               // P keeps its default: pause
         {"fire = 9\naccelerate = Space\n", {DIK_9}, "57"},
         {"fire = 9\naccelerate = Space\n", {DIK_SPACE}, "10"},
-        {"fire = Space, 9\n", {DIK_9}, "57"},     // 9 fires, and accelerates no more
+        {"fire = Space, 9\n", {DIK_9}, "57"},  // 9 fires, and accelerates no more
         {"light = L\n", {DIK_F11}, ""},
         {"light = L\n", {0x26}, "87"},
         {"pause = P\n", {KEY_P}, "197"},
@@ -316,14 +315,14 @@ TEST_F(Controls, BoundPadInputsAndChords)
         {dbl::Pad(1, {PLAT_PAD_WEST}), ""},  // no longer fire
         {dbl::Pad(1, {}, {{PLAT_PAD_LEFT_Y, -20000}}), "57"},
         {dbl::Pad(1, {PLAT_PAD_START}), ""},
-        {dbl::Pad(1), ""},                   // start is in no chord now, and bound to nothing
+        {dbl::Pad(1), ""},  // start is in no chord now, and bound to nothing
         {dbl::Pad(1, {PLAT_PAD_GUIDE}), "197"},
         {dbl::Pad(1, {PLAT_PAD_NORTH}), ""},
         {dbl::Pad(1, {PLAT_PAD_NORTH, PLAT_PAD_LEFT_SHOULDER}), "88"},
         {dbl::Pad(1), ""},
         {dbl::Pad(1, {PLAT_PAD_NORTH}), ""},
-        {dbl::Pad(1), "87"},                 // north, in a chord now, lights on letting go
-        {dbl::Pad(1, {PLAT_PAD_BACK}), "1"}, // back is in no chord now: Escape while held
+        {dbl::Pad(1), "87"},                  // north, in a chord now, lights on letting go
+        {dbl::Pad(1, {PLAT_PAD_BACK}), "1"},  // back is in no chord now: Escape while held
     };
     for (size_t i = 0; i < sizeof polls / sizeof polls[0]; ++i) {
         SCOPED_TRACE("poll " + std::to_string(i));
@@ -337,7 +336,7 @@ TEST_F(Controls, TheReaderTakesWhatItCanAndSaysWhyNot)
 {
     struct Case {
         const char* text;
-        const char* changed;   // the lines of the actions that differ from the defaults, in action order
+        const char* changed;  // the lines of the actions that differ from the defaults, in action order
         std::vector<std::string> problems;
     };
     const Case cases[] = {
@@ -364,7 +363,8 @@ TEST_F(Controls, TheReaderTakesWhatItCanAndSaysWhyNot)
         {"\n\naccelerate = W\nfire = W, E\nleft = A\nleft = B, Nope",
          "accelerate = W\nleft = A\n",
          {"line 4: W is bound to accelerate already", "line 6: unknown key \"Nope\""}},
-        {"quit = pad:back+start\ntitle = pad:start+back", "quit = pad:back+start\n",
+        {"quit = pad:back+start\ntitle = pad:start+back",
+         "quit = pad:back+start\n",
          {"line 2: pad:start+back is bound to quit already"}},
     };
     const std::string defaults = DEFAULT_LINES;

@@ -40,7 +40,10 @@ protected:
         std::memset(keyboardState, 0, sizeof keyboardState);
         mouseState = MouseState{};
     }
-    void TearDown() override { dbl::RunAtExit(); }
+    void TearDown() override
+    {
+        dbl::RunAtExit();
+    }
 };
 
 TEST_F(InputTest, InitInputRegistersTheReleaseFirstThenOpensBothDevices)
@@ -117,23 +120,63 @@ TEST_F(InputTest, PollInputReadsBothDevicesAndReacquiresALostKeyboard)
     };
     const Case cases[] = {
         {"both read", {}, {}, {}, 0, {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}, true, true},
-        {"keyboard lost twice, acquired again each time", {LOST, LOST}, {}, {}, 0,
+        {"keyboard lost twice, acquired again each time",
+         {LOST, LOST},
+         {},
+         {},
+         0,
          {"GetDeviceState keyboard 256", "Acquire keyboard", "GetDeviceState keyboard 256", "Acquire keyboard",
           "GetDeviceState keyboard 256", "GetDeviceState mouse 16"},
-         true, true},
-        {"keyboard lost and not acquired again: the mouse is not read", {LOST}, {FAILED}, {}, 1,
-         {"GetDeviceState keyboard 256", "Acquire keyboard"}, false, false},
-        {"lost, acquired, lost, not acquired", {LOST, LOST}, {0, FAILED}, {}, 1,
-         {"GetDeviceState keyboard 256", "Acquire keyboard", "GetDeviceState keyboard 256", "Acquire keyboard"},
-         false, false},
-        {"keyboard read failing otherwise is passed over", {FAILED}, {}, {}, 0,
-         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}, false, true},
-        {"keyboard not acquired is passed over too", {PLAT_INPUT_NOT_ACQUIRED}, {}, {}, 0,
-         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}, false, true},
-        {"mouse read failing", {}, {}, {FAILED}, 1, {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}, true,
+         true,
+         true},
+        {"keyboard lost and not acquired again: the mouse is not read",
+         {LOST},
+         {FAILED},
+         {},
+         1,
+         {"GetDeviceState keyboard 256", "Acquire keyboard"},
+         false,
          false},
-        {"a read reporting success with a positive result counts", {1}, {}, {1}, 0,
-         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"}, true, true},
+        {"lost, acquired, lost, not acquired",
+         {LOST, LOST},
+         {0, FAILED},
+         {},
+         1,
+         {"GetDeviceState keyboard 256", "Acquire keyboard", "GetDeviceState keyboard 256", "Acquire keyboard"},
+         false,
+         false},
+        {"keyboard read failing otherwise is passed over",
+         {FAILED},
+         {},
+         {},
+         0,
+         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"},
+         false,
+         true},
+        {"keyboard not acquired is passed over too",
+         {PLAT_INPUT_NOT_ACQUIRED},
+         {},
+         {},
+         0,
+         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"},
+         false,
+         true},
+        {"mouse read failing",
+         {},
+         {},
+         {FAILED},
+         1,
+         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"},
+         true,
+         false},
+        {"a read reporting success with a positive result counts",
+         {1},
+         {},
+         {1},
+         0,
+         {"GetDeviceState keyboard 256", "GetDeviceState mouse 16"},
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

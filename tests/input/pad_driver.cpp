@@ -18,7 +18,7 @@
 #include "tests/platform/sdl/virtual_pad.h"
 
 extern "C" int __real__Z16PlatReadGamepadsP15PlatInputSystemP11PlatGamepadi(PlatInputSystem* system, PlatGamepad* pads,
-                                                                             int capacity);
+                                                                            int capacity);
 
 namespace {
 
@@ -83,7 +83,7 @@ void Apply(const std::string& line)
 }  // namespace
 
 extern "C" int __wrap__Z16PlatReadGamepadsP15PlatInputSystemP11PlatGamepadi(PlatInputSystem* system, PlatGamepad* pads,
-                                                                             int capacity)
+                                                                            int capacity)
 {
     if (!pad) {
         const char* file = std::getenv("VB_PAD_COMMANDS");

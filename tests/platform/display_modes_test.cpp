@@ -16,8 +16,7 @@
 bool operator==(const PlatDisplayMode& a, const PlatDisplayMode& b)
 {
     return a.size == b.size && a.driverExtra == b.driverExtra && a.fields == b.fields &&
-           a.bitsPerPixel == b.bitsPerPixel && a.width == b.width && a.height == b.height &&
-           a.frequency == b.frequency;
+           a.bitsPerPixel == b.bitsPerPixel && a.width == b.width && a.height == b.height && a.frequency == b.frequency;
 }
 
 std::ostream& operator<<(std::ostream& out, const PlatDisplayMode& m)
@@ -56,7 +55,10 @@ void ResetDisplay(const Modes& listed, const PlatDisplayMode* desktop)
         dbl::shell.desktop = *desktop;
 }
 
-long IgnoreMessage(PlatWindow*, const PlatMessage*) { return 0; }
+long IgnoreMessage(PlatWindow*, const PlatMessage*)
+{
+    return 0;
+}
 
 PlatWindow* MakeWindow(int width, int height)
 {
@@ -66,7 +68,10 @@ PlatWindow* MakeWindow(int width, int height)
 
 struct Rect {
     int x, y, width, height;
-    bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator==(const Rect& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rect& r)
@@ -94,15 +99,21 @@ TEST(OfferedModes, TheSystemsModesAndAModeOfThePicturesSizeAddedOnce)
         Modes offered;
     } const cases[] = {
         {"listed at the picture's size: offered as listed",
-         {dbl::Mode(32, 1024, 768, 60), dbl::Mode(16, 640, 480, 60)}, true,
+         {dbl::Mode(32, 1024, 768, 60), dbl::Mode(16, 640, 480, 60)},
+         true,
          {dbl::Mode(32, 1024, 768, 60), dbl::Mode(16, 640, 480, 60)}},
-        {"the picture's size at another depth counts too", {dbl::Mode(8, 640, 480, 70)}, true,
+        {"the picture's size at another depth counts too",
+         {dbl::Mode(8, 640, 480, 70)},
+         true,
          {dbl::Mode(8, 640, 480, 70)}},
         {"missing: added last, at the desktop's depth and refresh, in the desktop's record size",
-         {dbl::Mode(32, 1024, 768, 60), dbl::Mode(32, 640, 400, 70), dbl::Mode(32, 720, 480, 60)}, true,
+         {dbl::Mode(32, 1024, 768, 60), dbl::Mode(32, 640, 400, 70), dbl::Mode(32, 720, 480, 60)},
+         true,
          {dbl::Mode(32, 1024, 768, 60), dbl::Mode(32, 640, 400, 70), dbl::Mode(32, 720, 480, 60), added}},
         {"nothing listed: only the added mode", {}, true, {added}},
-        {"the desktop's mode unknown: nothing added", {dbl::Mode(32, 1024, 768, 60)}, false,
+        {"the desktop's mode unknown: nothing added",
+         {dbl::Mode(32, 1024, 768, 60)},
+         false,
          {dbl::Mode(32, 1024, 768, 60)}},
     };
     for (const auto& c : cases) {
@@ -136,8 +147,8 @@ TEST(ModeRequests, TheFirstOfferedModeThatAgreesInEveryFieldNamedIsPutInForce)
         {"the depth alone", Request(bits, 32, 8, 8, 8), 0, 1280},
         {"the width alone", Request(PLAT_DM_PELSWIDTH, 8, 1920, 8, 8), 0, 1820},
         {"no field named: the first mode", Request(0, 8, 8, 8, 8), 0, 1365},
-        {"a named field agrees with no mode: refused, nothing in force", Request(bits | size, 24, 1280, 1024, 85),
-         -2, 1365},
+        {"a named field agrees with no mode: refused, nothing in force", Request(bits | size, 24, 1280, 1024, 85), -2,
+         1365},
         {"a refresh rate no mode has", Request(size | rate, 16, 640, 480, 75), -2, 1365},
     };
     for (const auto& c : cases) {

@@ -36,7 +36,10 @@ protected:
         from = folder + "/settings.dat.tmp";
         to = folder + "/settings.dat";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder);
+    }
     std::string folder, from, to;
 };
 

@@ -31,7 +31,10 @@ typedef void (*Routine)();
 
 // The module handle the entry point receives; only its identity matters.
 char moduleToken;
-PlatInstance* Module() { return reinterpret_cast<PlatInstance*>(&moduleToken); }
+PlatInstance* Module()
+{
+    return reinterpret_cast<PlatInstance*>(&moduleToken);
+}
 
 void ResetAll()
 {
@@ -102,12 +105,12 @@ TEST_F(EntryPoint, StartsUpInOrderAndReleasesInReverse)
     EXPECT_TRUE(tablesReady);
     EXPECT_TRUE(dataLoaded);
     EXPECT_FALSE(soundOpen);
-    EXPECT_EQ(Milestones({"CreateInputSystem", "LoadLibrary", "SetFocus", "ClearColour", "OpenSoundDevice",
-                          "SetSoundCooperativeLevel", "CreateSoundBuffer", "GetWindowShowState", "SwapBuffers",
-                          "PeekMessage"}),
-              (Lines{"CreateInputSystem", "LoadLibrary", "SetFocus", "ClearColour", "OpenSoundDevice",
-                     "SetSoundCooperativeLevel", "CreateSoundBuffer", "GetWindowShowState", "SwapBuffers",
-                     "PeekMessage"}));
+    EXPECT_EQ(
+        Milestones({"CreateInputSystem", "LoadLibrary", "SetFocus", "ClearColour", "OpenSoundDevice",
+                    "SetSoundCooperativeLevel", "CreateSoundBuffer", "GetWindowShowState", "SwapBuffers",
+                    "PeekMessage"}),
+        (Lines{"CreateInputSystem", "LoadLibrary", "SetFocus", "ClearColour", "OpenSoundDevice",
+               "SetSoundCooperativeLevel", "CreateSoundBuffer", "GetWindowShowState", "SwapBuffers", "PeekMessage"}));
     EXPECT_EQ(dbl::CallsStartingWith("ClearColour"), Lines{"ClearColour 0 0 0"});
     EXPECT_EQ(dbl::CallsStartingWith("SetSoundCooperativeLevel"), Lines{"SetSoundCooperativeLevel window=set level=1"});
     EXPECT_EQ(appInstance, Module());
@@ -141,23 +144,39 @@ TEST_F(EntryPoint, ExitCodesAndWhatIsReleasedAfterEachFailingStep)
 {
     const std::vector<Routine> all = {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay, ReleaseSound};
     const StartCase cases[] = {
-        {"input fails", [] { dbl::failCreateInputSystem = true; }, 1, {ReleaseInput},
+        {"input fails",
+         [] { dbl::failCreateInputSystem = true; },
+         1,
+         {ReleaseInput},
          "vollenbrak3d: cannot open the input devices: the input system cannot be created"},
-        {"a model is missing", [] { std::remove("bike.wfm"); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables},
+        {"a model is missing",
+         [] { std::remove("bike.wfm"); },
+         1,
+         {ReleaseInput, FreeClipper, FreeTrigTables},
          "vollenbrak3d: cannot read model: bike.wfm: No such file or directory"},
-        {"the glyph file holds 61 glyphs", [] { WriteDataSet(61); }, 1, {ReleaseInput, FreeClipper, FreeTrigTables},
+        {"the glyph file holds 61 glyphs",
+         [] { WriteDataSet(61); },
+         1,
+         {ReleaseInput, FreeClipper, FreeTrigTables},
          "vollenbrak3d: cannot read glyph file: alphabet.wfm: it holds 61 glyphs, 62 needed"},
         {"every display mode refused",
-         [] { dbl::shell.acceptMode = [](const PlatDisplayMode&) { return false; }; }, 1,
+         [] { dbl::shell.acceptMode = [](const PlatDisplayMode&) { return false; }; },
+         1,
          {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
          "vollenbrak3d: cannot set the display mode: 640x480, 16 bits: the display refused every request"},
-        {"the window cannot be created", [] { dbl::shell.createWindowFails = true; }, 1,
+        {"the window cannot be created",
+         [] { dbl::shell.createWindowFails = true; },
+         1,
          {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
          "vollenbrak3d: cannot create the window: Vollenbrak 3d: the window system refused it"},
-        {"the GL context cannot be made", [] { dbl::shell.createContextFails = true; }, 1,
+        {"the GL context cannot be made",
+         [] { dbl::shell.createContextFails = true; },
+         1,
          {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
          "vollenbrak3d: cannot create the OpenGL context: Vollenbrak 3d: the context cannot be created"},
-        {"another instance runs", [] { dbl::shell.anotherInstance = true; }, 1,
+        {"another instance runs",
+         [] { dbl::shell.anotherInstance = true; },
+         1,
          {ReleaseInput, FreeClipper, FreeTrigTables, ReleaseDisplay},
          "vollenbrak3d: already running: brought the running game forward"},
         {"no sound device: the game runs silent", [] { dbl::sound.failOpen = true; }, 0, all, ""},
@@ -231,14 +250,25 @@ TEST_F(EntryPoint, FrameLoop)
          },
          none, concat({state, {"SwapBuffers"}, other, frame, other, frame, quit})},
         {"a quit posted by the screen routine is taken in the same pass; an empty queue never waits",
-         [](PlatWindow*) {}, [](int n) { if (n == 2) PlatPostQuitMessage(0); },
-         concat({state, {"SwapBuffers", "PeekMessage none"}, frame, {"PeekMessage none"}, frame,
-                 {"PostQuitMessage 0"}, quit})},
+         [](PlatWindow*) {},
+         [](int n) {
+             if (n == 2)
+                 PlatPostQuitMessage(0);
+         },
+         concat({state,
+                 {"SwapBuffers", "PeekMessage none"},
+                 frame,
+                 {"PeekMessage none"},
+                 frame,
+                 {"PostQuitMessage 0"},
+                 quit})},
         {"the window destroyed: the quit message it posts ends the loop",
          [](PlatWindow* game) { dbl::shell.messages = {dbl::Message(PLAT_MSG_DESTROY, game)}; }, none,
-         concat({state, {"SwapBuffers", "PeekMessage destroy", "TranslateMessage destroy", "DispatchMessage destroy",
-                         "PostQuitMessage 0"},
-                 frame, quit})},
+         concat({state,
+                 {"SwapBuffers", "PeekMessage destroy", "TranslateMessage destroy", "DispatchMessage destroy",
+                  "PostQuitMessage 0"},
+                 frame,
+                 quit})},
         {"losing activation minimises: no frame until activation restores it",
          [](PlatWindow* game) {
              dbl::shell.messages = {dbl::Message(PLAT_MSG_ACTIVATE, game, 0), dbl::Message(PLAT_MSG_OTHER, game),
@@ -248,10 +278,13 @@ TEST_F(EntryPoint, FrameLoop)
          concat({state,
                  {"SwapBuffers", "PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate",
                   "ShowWindow window 6"},
-                 state, other, state,
+                 state,
+                 other,
+                 state,
                  {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
                   "ShowWindow window 9", "SetForegroundWindow window"},
-                 frame, quit})},
+                 frame,
+                 quit})},
         {"minimised with nothing waiting: a pass waits for a message and leaves it to the next pass",
          [](PlatWindow* game) {
              dbl::shell.messages = {dbl::Message(PLAT_MSG_ACTIVATE, game, 0)};
@@ -260,14 +293,23 @@ TEST_F(EntryPoint, FrameLoop)
                      dbl::shell.messages.push_back(dbl::Message(PLAT_MSG_ACTIVATE, game, 1));
              };
          },
-         [](int n) { if (n == 1) PlatPostQuitMessage(0); },
+         [](int n) {
+             if (n == 1)
+                 PlatPostQuitMessage(0);
+         },
          concat({state,
                  {"SwapBuffers", "PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate",
                   "ShowWindow window 6"},
-                 state, {"PeekMessage none", "WaitMessage 50"}, state, {"PeekMessage none", "WaitMessage 50"}, state,
+                 state,
+                 {"PeekMessage none", "WaitMessage 50"},
+                 state,
+                 {"PeekMessage none", "WaitMessage 50"},
+                 state,
                  {"PeekMessage activate", "TranslateMessage activate", "DispatchMessage activate", "SetFocus window",
                   "ShowWindow window 9", "SetForegroundWindow window"},
-                 frame, {"PostQuitMessage 0"}, quit})},
+                 frame,
+                 {"PostQuitMessage 0"},
+                 quit})},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);

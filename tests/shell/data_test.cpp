@@ -46,18 +46,27 @@ void ExpectFailureLine(const std::string& expected)
 
 class DataFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { BuildTrigTables(); }
-    static void TearDownTestSuite() { FreeTrigTables(); }
-    void TearDown() override { FreeLoadedModels(); }
+    static void SetUpTestSuite()
+    {
+        BuildTrigTables();
+    }
+    static void TearDownTestSuite()
+    {
+        FreeTrigTables();
+    }
+    void TearDown() override
+    {
+        FreeLoadedModels();
+    }
 };
 
 struct LoadCase {
     const char* name;
-    const char* missing;     // a model file that is not there
-    const char* replaced;    // a model file with other contents...
+    const char* missing;               // a model file that is not there
+    const char* replaced;              // a model file with other contents...
     std::vector<uint8_t> replacement;  // ...these
     int glyphsInFile;
-    const char* highscore;   // file contents as hex; nullptr: no file
+    const char* highscore;  // file contents as hex; nullptr: no file
     const char* settings;
     int result;
     int32_t highScore;
@@ -75,36 +84,135 @@ TEST_F(DataFiles, LoadGameDataCases)
     const LoadCase cases[] = {
         {"no data files: defaults", nullptr, nullptr, {}, 62, nullptr, nullptr, 0, 0, AMBIENT_DEFAULT, FADE_DEFAULT},
         {"best score read", nullptr, nullptr, {}, 62, "d2040000", nullptr, 0, 1234, AMBIENT_DEFAULT, FADE_DEFAULT},
-        {"negative best score taken as it is", nullptr, nullptr, {}, 62, "fbffffff", nullptr, 0, -5, AMBIENT_DEFAULT,
+        {"negative best score taken as it is",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         "fbffffff",
+         nullptr,
+         0,
+         -5,
+         AMBIENT_DEFAULT,
          FADE_DEFAULT},
         {"best score file of 2 bytes", nullptr, nullptr, {}, 62, "d204", nullptr, 0, 0, AMBIENT_DEFAULT, FADE_DEFAULT},
         {"empty best score file", nullptr, nullptr, {}, 62, "", nullptr, 0, 0, AMBIENT_DEFAULT, FADE_DEFAULT},
-        {"bytes after the best score ignored", nullptr, nullptr, {}, 62, "d2040000ffff", nullptr, 0, 1234,
-         AMBIENT_DEFAULT, FADE_DEFAULT},
+        {"bytes after the best score ignored",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         "d2040000ffff",
+         nullptr,
+         0,
+         1234,
+         AMBIENT_DEFAULT,
+         FADE_DEFAULT},
         {"both settings read", nullptr, nullptr, {}, 62, nullptr, "6666663f00000c42", 0, 0, 0x3F666666, 0x420C0000},
-        {"settings of 4 bytes: the fade falls back", nullptr, nullptr, {}, 62, nullptr, "6666663f", 0, 0, 0x3F666666,
+        {"settings of 4 bytes: the fade falls back",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "6666663f",
+         0,
+         0,
+         0x3F666666,
          FADE_DEFAULT},
-        {"settings of 6 bytes: the fade falls back", nullptr, nullptr, {}, 62, nullptr, "6666663f0c42", 0, 0,
-         0x3F666666, FADE_DEFAULT},
-        {"settings of 3 bytes: both fall back", nullptr, nullptr, {}, 62, nullptr, "666666", 0, 0, AMBIENT_DEFAULT,
+        {"settings of 6 bytes: the fade falls back",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "6666663f0c42",
+         0,
+         0,
+         0x3F666666,
          FADE_DEFAULT},
-        {"finite settings taken without a range check", nullptr, nullptr, {}, 62, nullptr, "000080bfffff7f7feeee", 0,
-         0, 0xBF800000, 0x7F7FFFFF},
-        {"negative zero and the smallest denormal kept", nullptr, nullptr, {}, 62, nullptr, "0000008001000000", 0, 0,
-         0x80000000, 0x00000001},
-        {"a NaN ambient level takes its default, the fade stays", nullptr, nullptr, {}, 62, nullptr,
-         "0000c0ff00000c42", 0, 0, AMBIENT_DEFAULT, 0x420C0000},
-        {"infinite fade takes its default", nullptr, nullptr, {}, 62, nullptr, "6666663f0000807f", 0, 0, 0x3F666666,
+        {"settings of 3 bytes: both fall back",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "666666",
+         0,
+         0,
+         AMBIENT_DEFAULT,
          FADE_DEFAULT},
-        {"minus infinity and a signalling NaN both take their defaults", nullptr, nullptr, {}, 62, nullptr,
-         "000080ff0100807f", 0, 0, AMBIENT_DEFAULT, FADE_DEFAULT},
+        {"finite settings taken without a range check",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "000080bfffff7f7feeee",
+         0,
+         0,
+         0xBF800000,
+         0x7F7FFFFF},
+        {"negative zero and the smallest denormal kept",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "0000008001000000",
+         0,
+         0,
+         0x80000000,
+         0x00000001},
+        {"a NaN ambient level takes its default, the fade stays",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "0000c0ff00000c42",
+         0,
+         0,
+         AMBIENT_DEFAULT,
+         0x420C0000},
+        {"infinite fade takes its default",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "6666663f0000807f",
+         0,
+         0,
+         0x3F666666,
+         FADE_DEFAULT},
+        {"minus infinity and a signalling NaN both take their defaults",
+         nullptr,
+         nullptr,
+         {},
+         62,
+         nullptr,
+         "000080ff0100807f",
+         0,
+         0,
+         AMBIENT_DEFAULT,
+         FADE_DEFAULT},
         {"tree missing", "tree1.wfm", nullptr, {}, 62, "d2040000", nullptr, 1, 0, 0, 0},
         {"shot missing", "project.wfm", nullptr, {}, 62, nullptr, nullptr, 1, 0, 0, 0},
         {"bike missing", "bike.wfm", nullptr, {}, 62, nullptr, nullptr, 1, 0, 0, 0},
         {"glyph file missing", "alphabet.wfm", nullptr, {}, 62, nullptr, nullptr, 1, 0, 0, 0},
         {"tree file ends inside its model", nullptr, "tree1.wfm", truncated, 62, nullptr, nullptr, 1, 0, 0, 0},
         {"61 glyphs", nullptr, nullptr, {}, 61, nullptr, nullptr, 1, 0, 0, 0},
-        {"63 glyphs: the first 62 are used", nullptr, nullptr, {}, 63, nullptr, nullptr, 0, 0, AMBIENT_DEFAULT,
+        {"63 glyphs: the first 62 are used",
+         nullptr,
+         nullptr,
+         {},
+         63,
+         nullptr,
+         nullptr,
+         0,
+         0,
+         AMBIENT_DEFAULT,
          FADE_DEFAULT},
     };
     for (const LoadCase& c : cases) {
@@ -196,7 +304,7 @@ struct SaveCase {
     std::function<void()> prepare;
     const char* highscore;  // afterwards, as hex
     const char* settings;
-    const char* line;       // what the entry is left to report
+    const char* line;  // what the entry is left to report
 };
 
 TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)

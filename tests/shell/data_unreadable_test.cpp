@@ -28,9 +28,18 @@ uint32_t Bits(float value)
 
 class UnreadableDataFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { BuildTrigTables(); }
-    static void TearDownTestSuite() { FreeTrigTables(); }
-    void TearDown() override { FreeLoadedModels(); }
+    static void SetUpTestSuite()
+    {
+        BuildTrigTables();
+    }
+    static void TearDownTestSuite()
+    {
+        FreeTrigTables();
+    }
+    void TearDown() override
+    {
+        FreeLoadedModels();
+    }
 };
 
 // Runs a routine as another user, in a child process, when the tests run as the superuser (whom no file mode keeps

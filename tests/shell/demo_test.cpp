@@ -26,7 +26,10 @@
 namespace {
 
 char moduleToken;
-PlatInstance* Module() { return reinterpret_cast<PlatInstance*>(&moduleToken); }
+PlatInstance* Module()
+{
+    return reinterpret_cast<PlatInstance*>(&moduleToken);
+}
 
 void ExpectRunMode(uint32_t seed, int32_t seedFromClock, int32_t saveDataFiles, int32_t framePacing)
 {
@@ -49,7 +52,10 @@ struct SeenStart {
     uint32_t ambient, fade;  // bits
 };
 
-SeenStart CurrentStart() { return {highScore, Bits(ambientLevel), Bits(fadeDistance)}; }
+SeenStart CurrentStart()
+{
+    return {highScore, Bits(ambientLevel), Bits(fadeDistance)};
+}
 
 void ExpectStart(const SeenStart& seen, const RunStart& start)
 {
@@ -190,9 +196,11 @@ TEST(DemoFormat, TheStartLinesOfBothVersions)
         RunStart start;
     } cases[] = {
         {"version 2", v2 + "highscore 64\nlight 0.300000012 40\n1 - 0 0\n", {64, 0.3f, 40.0f}},
-        {"extremes, comments between", v2 + "# best\nhighscore -2147483648\n\nlight -0 3.40282347e+38\n1 - 0 0\n",
+        {"extremes, comments between",
+         v2 + "# best\nhighscore -2147483648\n\nlight -0 3.40282347e+38\n1 - 0 0\n",
          {INT32_MIN, -0.0f, FLT_MAX}},
-        {"other spellings of a float", v2 + "highscore 2147483647\nlight +.5E-1 1e-45\n1 - 0 0\n",
+        {"other spellings of a float",
+         v2 + "highscore 2147483647\nlight +.5E-1 1e-45\n1 - 0 0\n",
          {INT32_MAX, 0.05f, std::numeric_limits<float>::denorm_min()}},
         {"version 1: no best score, the darkest light", "vollenbrak3d demo 1\nseed 9\n" + data + "1 - 0 0\n",
          DEFAULT_START},
@@ -211,18 +219,10 @@ TEST(DemoFormat, TheStartLinesOfBothVersions)
 
 TEST(DemoFormat, TheStartRoundTripsBitForBit)
 {
-    const float floats[] = {0.1f,
-                            20.0f,
-                            0.3f,
-                            -0.0f,
-                            1.0f / 3.0f,
-                            FLT_MAX,
-                            -FLT_MAX,
-                            FLT_MIN,
-                            std::numeric_limits<float>::denorm_min(),
-                            FLT_MIN / 3.0f,
-                            16777217.0f,
-                            0.1f + FLT_EPSILON / 16};
+    const float floats[] = {0.1f,           20.0f,       0.3f,
+                            -0.0f,          1.0f / 3.0f, FLT_MAX,
+                            -FLT_MAX,       FLT_MIN,     std::numeric_limits<float>::denorm_min(),
+                            FLT_MIN / 3.0f, 16777217.0f, 0.1f + FLT_EPSILON / 16};
     const int32_t scores[] = {0, 64, -1, INT32_MIN, INT32_MAX};
     int i = 0;
     for (float value : floats) {

@@ -54,10 +54,16 @@ struct ModeCase {
     Lines requests;
 };
 
-bool Never(const PlatDisplayMode&) { return false; }
+bool Never(const PlatDisplayMode&)
+{
+    return false;
+}
 
 // Back-end entries that log themselves among the platform's calls.
-void RecordStartContext() { dbl::Record("StartContext"); }
+void RecordStartContext()
+{
+    dbl::Record("StartContext");
+}
 void RecordViewport(int x, int y, int width, int height)
 {
     dbl::Record("Viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
@@ -148,9 +154,9 @@ struct WindowProcCase {
     bool gameWindowSet;
     long result;
     Lines calls;
-    int windowed = 0;   // the game plays in a window of its own
+    int windowed = 0;  // the game plays in a window of its own
     bool minimised = false;
-    int held = 0;       // the game is held for the lost focus afterwards
+    int held = 0;  // the game is held for the lost focus afterwards
 };
 
 TEST(WindowProc, ActsOnTheGameWindow)
@@ -166,33 +172,80 @@ TEST(WindowProc, ActsOnTheGameWindow)
     const WindowProcCase cases[] = {
         {"destroy posts the quit message", dbl::Message(PLAT_MSG_DESTROY, game), true, 0, {"PostQuitMessage 0"}},
         {"activated with no window losing activation: focus, restore, foreground",
-         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), true, 0,
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr),
+         true,
+         0,
          {"SetFocus window", "ShowWindow window 9", "SetForegroundWindow window"}},
         {"activated while another window loses activation: minimised",
-         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, foreign), true, 0, {"ShowWindow window 6"}},
-        {"losing activation: minimised", dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr), true, 0,
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, foreign),
+         true,
+         0,
+         {"ShowWindow window 6"}},
+        {"losing activation: minimised",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr),
+         true,
+         0,
          {"ShowWindow window 6"}},
         {"the actions work on the game window, whatever window the message names",
-         dbl::Message(PLAT_MSG_ACTIVATE, foreign, 0, nullptr), true, 0, {"ShowWindow window 6"}},
+         dbl::Message(PLAT_MSG_ACTIVATE, foreign, 0, nullptr),
+         true,
+         0,
+         {"ShowWindow window 6"}},
         {"activation before the game window is known acts on no window",
-         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), false, 0,
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr),
+         false,
+         0,
          {"SetFocus none", "ShowWindow none 9", "SetForegroundWindow none"}},
         {"a new size: the back end draws into the picture's rectangle, asked afresh",
-         dbl::Message(PLAT_MSG_SIZE, game), true, 0, {"GetPictureViewport", "Viewport 112 0 800 600"}},
-        {"anything else goes to the default procedure", dbl::Message(PLAT_MSG_OTHER, game), true, 7,
+         dbl::Message(PLAT_MSG_SIZE, game),
+         true,
+         0,
+         {"GetPictureViewport", "Viewport 112 0 800 600"}},
+        {"anything else goes to the default procedure",
+         dbl::Message(PLAT_MSG_OTHER, game),
+         true,
+         7,
          {"DefaultWindowProc window other"}},
-        {"windowed, losing activation: held where it is", dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr), true, 0,
-         {}, 1, false, 1},
+        {"windowed, losing activation: held where it is",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr),
+         true,
+         0,
+         {},
+         1,
+         false,
+         1},
         {"windowed, activated while another window loses activation: held",
-         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, foreign), true, 0, {}, 1, false, 1},
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, foreign),
+         true,
+         0,
+         {},
+         1,
+         false,
+         1},
         {"windowed, activated: focus and foreground, the window left as the player left it",
-         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), true, 0,
-         {"SetFocus window", "GetWindowShowState window", "SetForegroundWindow window"}, 1, false, 0},
-        {"windowed, activated when iconified: restored too", dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr), true,
-         0, {"SetFocus window", "GetWindowShowState window", "ShowWindow window 9", "SetForegroundWindow window"}, 1,
-         true, 0},
-        {"full screen, losing activation: minimised, not held", dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr),
-         true, 0, {"ShowWindow window 6"}, 0, false, 0},
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr),
+         true,
+         0,
+         {"SetFocus window", "GetWindowShowState window", "SetForegroundWindow window"},
+         1,
+         false,
+         0},
+        {"windowed, activated when iconified: restored too",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 1, nullptr),
+         true,
+         0,
+         {"SetFocus window", "GetWindowShowState window", "ShowWindow window 9", "SetForegroundWindow window"},
+         1,
+         true,
+         0},
+        {"full screen, losing activation: minimised, not held",
+         dbl::Message(PLAT_MSG_ACTIVATE, game, 0, nullptr),
+         true,
+         0,
+         {"ShowWindow window 6"},
+         0,
+         false,
+         0},
     };
     for (const WindowProcCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +307,8 @@ TEST(InitDisplay, SetsUpInOrderAndRegistersItsReleaseFirst)
     ASSERT_EQ(dbl::exitRoutines.size(), 1u);
     dbl::calls.clear();
     dbl::RunAtExit();
-    EXPECT_EQ(dbl::calls, (Lines{"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window",
-                                 "RestoreDisplayMode"}));
+    EXPECT_EQ(dbl::calls,
+              (Lines{"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window", "RestoreDisplayMode"}));
     EXPECT_EQ(glContext, nullptr);
     EXPECT_EQ(deviceContext, nullptr);
     EXPECT_EQ(dbl::shell.modeChanged, 0);
@@ -269,10 +322,12 @@ TEST(CreateGLContext, TheBackEndSetsUpTheContextOnceItIsCurrent)
         Lines tail;  // the calls from CreateGLContext on
     } const cases[] = {
         {"made current: set up", nullptr, {"CreateGLContext", "MakeCurrent context", "StartContext"}},
-        {"not made current: left alone", &dbl::ShellScript::makeCurrentFails,
+        {"not made current: left alone",
+         &dbl::ShellScript::makeCurrentFails,
          {"CreateGLContext", "MakeCurrent context", "RestoreDisplayMode", "MakeCurrent none", "DeleteGLContext",
           "ReleaseDeviceContext window"}},
-        {"not created: left alone", &dbl::ShellScript::createContextFails,
+        {"not created: left alone",
+         &dbl::ShellScript::createContextFails,
          {"CreateGLContext", "RestoreDisplayMode", "ReleaseDeviceContext window"}},
     };
     for (const auto& c : cases) {
@@ -309,23 +364,38 @@ struct FailureCase {
 TEST(InitDisplay, FailingStepsUndoWhatTheyMust)
 {
     const FailureCase cases[] = {
-        {"class cannot be registered: the mode stays until exit", &dbl::ShellScript::registerClassFails,
-         "RegisterWindowClass", {"RegisterWindowClass Vollenbrak 3d"}},
-        {"window cannot be created", &dbl::ShellScript::createWindowFails, "CreateWindow",
+        {"class cannot be registered: the mode stays until exit",
+         &dbl::ShellScript::registerClassFails,
+         "RegisterWindowClass",
+         {"RegisterWindowClass Vollenbrak 3d"}},
+        {"window cannot be created",
+         &dbl::ShellScript::createWindowFails,
+         "CreateWindow",
          {"CreateWindow Vollenbrak 3d|Vollenbrak 3d 640x480", "RestoreDisplayMode"}},
-        {"no device context", &dbl::ShellScript::getDeviceContextFails, "GetDeviceContext",
+        {"no device context",
+         &dbl::ShellScript::getDeviceContextFails,
+         "GetDeviceContext",
          {"GetDeviceContext window", "RestoreDisplayMode"}},
-        {"no pixel format", &dbl::ShellScript::choosePixelFormatFails, "ChoosePixelFormat",
+        {"no pixel format",
+         &dbl::ShellScript::choosePixelFormatFails,
+         "ChoosePixelFormat",
          {"ChoosePixelFormat double=1 colour=24 depth=32 stencil=0", "RestoreDisplayMode"}},
-        {"format cannot be set", &dbl::ShellScript::setPixelFormatFails, "SetPixelFormat",
+        {"format cannot be set",
+         &dbl::ShellScript::setPixelFormatFails,
+         "SetPixelFormat",
          {"SetPixelFormat 3", "RestoreDisplayMode"}},
-        {"no rendering context: the device context is released", &dbl::ShellScript::createContextFails,
-         "CreateGLContext", {"CreateGLContext", "RestoreDisplayMode", "ReleaseDeviceContext window"}},
-        {"context cannot be made current: it is deleted", &dbl::ShellScript::makeCurrentFails, "MakeCurrent",
+        {"no rendering context: the device context is released",
+         &dbl::ShellScript::createContextFails,
+         "CreateGLContext",
+         {"CreateGLContext", "RestoreDisplayMode", "ReleaseDeviceContext window"}},
+        {"context cannot be made current: it is deleted",
+         &dbl::ShellScript::makeCurrentFails,
+         "MakeCurrent",
          {"MakeCurrent context", "RestoreDisplayMode", "MakeCurrent none", "DeleteGLContext",
           "ReleaseDeviceContext window"}},
         {"another instance runs: it is brought forward and this start gets no context",
-         &dbl::ShellScript::anotherInstance, "FindWindow",
+         &dbl::ShellScript::anotherInstance,
+         "FindWindow",
          {"FindWindow Vollenbrak 3d|Vollenbrak 3d", "SetForegroundWindow other", "GetDeviceContext none",
           "RestoreDisplayMode"}},
     };
@@ -389,14 +459,30 @@ TEST(ReleaseGLContext, StopsAtTheFirstFailure)
         bool contextLeft;
         bool deviceContextLeft;
     } const cases[] = {
-        {"all released", nullptr, 0, {"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window"}, false,
+        {"all released",
+         nullptr,
+         0,
+         {"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window"},
+         false,
          false},
-        {"no context can be made current", &dbl::ShellScript::makeNoneCurrentFails, 255, {"MakeCurrent none"}, true,
+        {"no context can be made current",
+         &dbl::ShellScript::makeNoneCurrentFails,
+         255,
+         {"MakeCurrent none"},
+         true,
          true},
-        {"context cannot be deleted", &dbl::ShellScript::deleteContextFails, 255,
-         {"MakeCurrent none", "DeleteGLContext"}, true, true},
-        {"device context cannot be released", &dbl::ShellScript::releaseDeviceContextFails, 255,
-         {"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window"}, false, true},
+        {"context cannot be deleted",
+         &dbl::ShellScript::deleteContextFails,
+         255,
+         {"MakeCurrent none", "DeleteGLContext"},
+         true,
+         true},
+        {"device context cannot be released",
+         &dbl::ShellScript::releaseDeviceContextFails,
+         255,
+         {"MakeCurrent none", "DeleteGLContext", "ReleaseDeviceContext window"},
+         false,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

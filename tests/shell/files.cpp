@@ -150,7 +150,10 @@ std::string FileHex(const std::string& name)
     return hex;
 }
 
-bool FileExists(const std::string& name) { return std::filesystem::exists(name); }
+bool FileExists(const std::string& name)
+{
+    return std::filesystem::exists(name);
+}
 
 void SetVariable(const char* name, const char* value)
 {

@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     int reason = 0;
     static const char request[] = "forward";
     while (std::chrono::steady_clock::now() < end) {
-        if (sendto(fd, request, sizeof request, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
-                   sizeof address) >= 0) {
+        if (sendto(fd, request, sizeof request, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address), sizeof address) >=
+            0) {
             ++sent;
         } else {
             ++refused;

@@ -18,15 +18,15 @@ enum Holds { NOTHING, DATA_SET, ALL_BUT_BIKE };
 struct LookupCase {
     const char* name;
     Holds work, exe, installed, given;
-    const char* requested;   // relative to work; none when not given
-    bool installedKnown;     // the system names an installed folder
-    bool userKnown;          // the system names a user folder
-    bool dataUnwritable;     // the data folder refuses writing
+    const char* requested;  // relative to work; none when not given
+    bool installedKnown;    // the system names an installed folder
+    bool userKnown;         // the system names a user folder
+    bool dataUnwritable;    // the data folder refuses writing
     int result;
     int source;
-    const char* entered;     // the working folder afterwards
-    const char* saves;       // "" beside the data set, or "user"
-    const char* failure;     // the failure line after the root's path, or ""
+    const char* entered;  // the working folder afterwards
+    const char* saves;    // "" beside the data set, or "user"
+    const char* failure;  // the failure line after the root's path, or ""
 };
 
 void Fill(const std::string& folder, Holds holds)
@@ -45,22 +45,22 @@ void Fill(const std::string& folder, Holds holds)
 TEST(Folders, LookupOrderAndSaveFolder)
 {
     const LookupCase cases[] = {
-        {"the working folder first", DATA_SET, DATA_SET, DATA_SET, NOTHING, nullptr, true, true, false, 0,
-         DATA_WORKING, "work", "", ""},
+        {"the working folder first", DATA_SET, DATA_SET, DATA_SET, NOTHING, nullptr, true, true, false, 0, DATA_WORKING,
+         "work", "", ""},
         {"a working folder without the whole set: the program's folder", ALL_BUT_BIKE, DATA_SET, DATA_SET, NOTHING,
          nullptr, true, true, false, 0, DATA_EXECUTABLE, "exe", "", ""},
-        {"then the installed folder, with the saves per user", NOTHING, ALL_BUT_BIKE, DATA_SET, NOTHING, nullptr,
-         true, true, false, 0, DATA_INSTALLED, "installed", "user", ""},
-        {"installed, but the system names no user folder: the saves stay beside", NOTHING, NOTHING, DATA_SET,
-         NOTHING, nullptr, true, false, false, 0, DATA_INSTALLED, "installed", "", ""},
+        {"then the installed folder, with the saves per user", NOTHING, ALL_BUT_BIKE, DATA_SET, NOTHING, nullptr, true,
+         true, false, 0, DATA_INSTALLED, "installed", "user", ""},
+        {"installed, but the system names no user folder: the saves stay beside", NOTHING, NOTHING, DATA_SET, NOTHING,
+         nullptr, true, false, false, 0, DATA_INSTALLED, "installed", "", ""},
         {"an unwritable working folder: the saves per user", DATA_SET, NOTHING, NOTHING, NOTHING, nullptr, true, true,
          true, 0, DATA_WORKING, "work", "user", ""},
         {"an unwritable program folder: the saves per user", NOTHING, DATA_SET, NOTHING, NOTHING, nullptr, true, true,
          true, 0, DATA_EXECUTABLE, "exe", "user", ""},
         {"nowhere", ALL_BUT_BIKE, NOTHING, NOTHING, NOTHING, nullptr, true, true, false, 1, DATA_NOT_FOUND, "work", "",
          "cannot find the data set: bike.wfm: not in the working folder, beside the program or in @/installed"},
-        {"nowhere, on a system without an installed folder", NOTHING, NOTHING, DATA_SET, NOTHING, nullptr, false,
-         true, false, 1, DATA_NOT_FOUND, "work", "",
+        {"nowhere, on a system without an installed folder", NOTHING, NOTHING, DATA_SET, NOTHING, nullptr, false, true,
+         false, 1, DATA_NOT_FOUND, "work", "",
          "cannot find the data set: tree1.wfm: not in the working folder nor beside the program"},
         {"a requested folder wins over every other", DATA_SET, DATA_SET, DATA_SET, DATA_SET, "../given", true, true,
          false, 0, DATA_REQUESTED, "given", "", ""},

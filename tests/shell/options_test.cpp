@@ -36,31 +36,31 @@ const char* const USAGE =
 
 // The help: the usage, then the controls.
 const std::string HELP = std::string(USAGE) +
-    "\n"
-    "Title screen:\n"
-    "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
-    "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
-    "                                   3000-point bonus when its second zone begins)\n"
-    "  F12                              quit\n"
-    "The device you start with, keyboard or mouse, steers the game.\n"
-    "\n"
-    "In the game:                              keyboard game    mouse game\n"
-    "  accelerate                              9                left button\n"
-    "  fire                                    Space            right button\n"
-    "  steer                                   0 right, 1 left  move the mouse\n"
-    "  back to the title screen                Escape           Escape\n"
-    "  change the light and the fade distance  F11              F11\n"
-    "  pause, and resume                       P or Pause       P or Pause\n"
-    "  quit                                    F12              F12\n"
-    "\n"
-    "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
-    "  A / cross, right trigger past half way  9\n"
-    "  X / square, B / circle                  Space\n"
-    "  d-pad, or the left stick past half way  1 and 0\n"
-    "  back / select (pressed and let go)      Escape\n"
-    "  Y / triangle                            F11\n"
-    "  start (pressed and let go)              Pause\n"
-    "  start and back held together            F12\n";
+                         "\n"
+                         "Title screen:\n"
+                         "  9 or the left mouse button       start the easy game (zone 1, 15 trees)\n"
+                         "  Space or the right mouse button  start the hard game (zone 10, 150 trees, a\n"
+                         "                                   3000-point bonus when its second zone begins)\n"
+                         "  F12                              quit\n"
+                         "The device you start with, keyboard or mouse, steers the game.\n"
+                         "\n"
+                         "In the game:                              keyboard game    mouse game\n"
+                         "  accelerate                              9                left button\n"
+                         "  fire                                    Space            right button\n"
+                         "  steer                                   0 right, 1 left  move the mouse\n"
+                         "  back to the title screen                Escape           Escape\n"
+                         "  change the light and the fade distance  F11              F11\n"
+                         "  pause, and resume                       P or Pause       P or Pause\n"
+                         "  quit                                    F12              F12\n"
+                         "\n"
+                         "A gamepad plays the keyboard game: it presses the game's keys for you.\n"
+                         "  A / cross, right trigger past half way  9\n"
+                         "  X / square, B / circle                  Space\n"
+                         "  d-pad, or the left stick past half way  1 and 0\n"
+                         "  back / select (pressed and let go)      Escape\n"
+                         "  Y / triangle                            F11\n"
+                         "  start (pressed and let go)              Pause\n"
+                         "  start and back held together            F12\n";
 
 std::string ReadBack(FILE* file)
 {
@@ -76,7 +76,7 @@ std::string ReadBack(FILE* file)
 struct OptionCase {
     std::vector<const char*> args;  // after the program's name
     int action;
-    int exitCode;      // of the answer; -1 when the game starts
+    int exitCode;  // of the answer; -1 when the game starts
     int windowed;
     const char* dataFolder;
     std::string out;
@@ -105,10 +105,20 @@ TEST(Options, EveryOptionAndABadLine)
         {{"-x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-x", "-h"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -x\n") + USAGE},
         {{"-wf"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: -wf\n") + USAGE},
-        {{"--windowed"}, OPTIONS_BAD, 2, 0, nullptr, "",
+        {{"--windowed"},
+         OPTIONS_BAD,
+         2,
+         0,
+         nullptr,
+         "",
          std::string("vollenbrak3d: unknown option: --windowed\n") + USAGE},
         {{"--help=x"}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: unknown option: --help=x\n") + USAGE},
-        {{"-w", "--data"}, OPTIONS_BAD, 2, 0, nullptr, "",
+        {{"-w", "--data"},
+         OPTIONS_BAD,
+         2,
+         0,
+         nullptr,
+         "",
          std::string("vollenbrak3d: missing argument: --data\n") + USAGE},
         {{"--data="}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: empty argument: --data\n") + USAGE},
         {{"--data", ""}, OPTIONS_BAD, 2, 0, nullptr, "", std::string("vollenbrak3d: empty argument: --data\n") + USAGE},
@@ -174,7 +184,7 @@ struct ApplyCase {
     const char* option;       // --data, under the temporary root
     const char* environment;  // VOLLENBRAK3D_DATA, under the root; "" for empty; none for unset
     int windowed;
-    const char* working;      // the working folder afterwards, under the root
+    const char* working;  // the working folder afterwards, under the root
 };
 
 TEST(Options, AppliedBeforeTheStart)
@@ -232,7 +242,9 @@ TEST(Options, ControlsShowsTheBindingsInForce)
     const std::string data = root.path() + "/data";
     const std::string file = (std::filesystem::path(data) / "controls.txt").make_preferred().string();
     const Case cases[] = {
-        {{"--controls", "--data", data.c_str()}, 0, "# The controls in force; their file: " + file + "\n# ",
+        {{"--controls", "--data", data.c_str()},
+         0,
+         "# The controls in force; their file: " + file + "\n# ",
          "vollenbrak3d: cannot read controls: controls.txt: line 2: missing \"=\"\n"},
         {{"--controls"}, 1, "", ""},  // no data set here
     };

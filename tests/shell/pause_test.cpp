@@ -29,7 +29,10 @@ namespace {
 const int KEY_P = 0x19;
 
 char moduleToken;
-PlatInstance* Module() { return reinterpret_cast<PlatInstance*>(&moduleToken); }
+PlatInstance* Module()
+{
+    return reinterpret_cast<PlatInstance*>(&moduleToken);
+}
 
 TEST(PauseDecision, ANewPressPausesAGameInProgressAndTheNextResumesIt)
 {
@@ -77,18 +80,21 @@ TEST(PauseDecision, ANewPressPausesAGameInProgressAndTheNextResumesIt)
 // What a run went through, counted by the double's hooks.
 struct RunLog {
     int titleFrames = 0;
-    int gameFrames = 0;     // game frames drawn while the game was not held
-    int heldPictures = 0;   // pictures presented while the game was held
-    int heldWorld = 0;      // of those, the ones that showed the forest
-    int heldText = 0;       // and the ones with white text
-    int waits = 0;          // message waits while the game was held or minimised
+    int gameFrames = 0;    // game frames drawn while the game was not held
+    int heldPictures = 0;  // pictures presented while the game was held
+    int heldWorld = 0;     // of those, the ones that showed the forest
+    int heldText = 0;      // and the ones with white text
+    int waits = 0;         // message waits while the game was held or minimised
 };
 
 RunLog* log;
 int shadedThisPicture;
 int whiteThisPicture;
 
-void CountShaded(Model*, Face*) { ++shadedThisPicture; }
+void CountShaded(Model*, Face*)
+{
+    ++shadedThisPicture;
+}
 void CountWhite(float red, float green, float blue)
 {
     if (red == 1.0f && green == 1.0f && blue == 1.0f)
@@ -234,7 +240,7 @@ std::string PlaybackWithPauseBytes()
             in.keys[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
         return in;
     };
-    recording.runs = {{2, input({DIK_PAUSE})}, {1, input({DIK_9})}, {1, input({})},      {3, input({DIK_9})},
+    recording.runs = {{2, input({DIK_PAUSE})}, {1, input({DIK_9})}, {1, input({})},          {3, input({DIK_9})},
                       {1, input({DIK_PAUSE})}, {2, input({DIK_1})}, {1, input({DIK_PAUSE})}, {4, input({DIK_0})}};
     const std::string text = FormatDemo(recording);
     WriteFile("pause.demo", std::vector<uint8_t>(text.begin(), text.end()));

@@ -64,7 +64,10 @@ long frameNumber;
 
 #define EXPECT(condition) ((condition) ? static_cast<void>(0) : Broken("%s (line %d)", #condition, __LINE__))
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // ---- Drawing: every polygon the clipper hands the back end lies inside the view and projects onto the screen.
 
@@ -137,15 +140,22 @@ public:
 private:
     enum Mode { NOISE, HUNT, RAM };
 
-    int Below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    int Below(int n)
+    {
+        return static_cast<int>(random_() % static_cast<uint32_t>(n));
+    }
 
     InputFrame StartTrigger()
     {
         switch (Below(4)) {
-        case 0: return ButtonsDown(1);
-        case 1: return ButtonsDown(2);
-        case 2: return KeysDown({DIK_9});
-        default: return KeysDown({DIK_SPACE});
+            case 0:
+                return ButtonsDown(1);
+            case 1:
+                return ButtonsDown(2);
+            case 2:
+                return KeysDown({DIK_9});
+            default:
+                return KeysDown({DIK_SPACE});
         }
     }
 
@@ -196,7 +206,10 @@ struct Totals {
 class Checker {
 public:
     // Called when a session has started: a new process, nothing carried over.
-    void NewSession() { before_ = Snapshot{}; }
+    void NewSession()
+    {
+        before_ = Snapshot{};
+    }
 
     void BeforeFrame(const InputFrame& input)
     {
@@ -481,8 +494,7 @@ int main(int argc, char** argv)
     std::printf("  %ld sessions, %d games, %d games over, %d left with Escape, %d crashes\n", totals.sessions,
                 events.newGames, events.gamesOver, events.escapes, events.crashes);
     std::printf("  enemies shot %d + %d, %d later zones started, highest zone %d, best score %d\n",
-                events.enemiesShot[1], events.enemiesShot[2], events.zoneStarts, totals.highestZone,
-                totals.bestScore);
+                events.enemiesShot[1], events.enemiesShot[2], events.zoneStarts, totals.highestZone, totals.bestScore);
     std::printf("  %ld F11 steps, %ld polygons checked\n", totals.f11Steps, polygonsDrawn);
     std::printf("all invariants held\n");
     return 0;

@@ -24,7 +24,10 @@ int windowStandIn;
 PlatWindow* testWindow;
 
 // A WAV file of 8-bit mono samples.
-Bytes Wave(const Bytes& samples, uint32_t rate = 11025) { return Riff("WAVE", Cat({Fmt(1, 1, rate, 8), Chunk("data", samples)})); }
+Bytes Wave(const Bytes& samples, uint32_t rate = 11025)
+{
+    return Riff("WAVE", Cat({Fmt(1, 1, rate, 8), Chunk("data", samples)}));
+}
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -138,30 +141,51 @@ TEST_F(SoundTest, LoadSoundStepsAndFailures)
         std::function<void()> script;
         const char* fileName;
         unsigned slot;
-        Lines calls;          // after a first good load into slot 2
-        bool loaded;          // slot 2 holds a new buffer with the samples, from where the lock starts
-        bool keptOld;         // slot 2 still holds the first buffer
+        Lines calls;   // after a first good load into slot 2
+        bool loaded;   // slot 2 holds a new buffer with the samples, from where the lock starts
+        bool keptOld;  // slot 2 still holds the first buffer
     };
     const std::vector<Case> cases = {
-        {"loads", [] {}, "1.wav", 2,
+        {"loads",
+         [] {},
+         "1.wav",
+         2,
          {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 #2", "LockSoundBuffer #2 8", "UnlockSoundBuffer #2 8+0"},
-         true, false},
+         true,
+         false},
         // The write cursor 3 bytes before the end: the samples start there and go on at the buffer's start.
-        {"the lock wraps round the buffer's end", [] { dbl::sound.lockSplit = 3; }, "1.wav", 2,
+        {"the lock wraps round the buffer's end",
+         [] { dbl::sound.lockSplit = 3; },
+         "1.wav",
+         2,
          {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 #2", "LockSoundBuffer #2 8", "UnlockSoundBuffer #2 3+5"},
-         true, false},
+         true,
+         false},
         {"slot 7 is ignored", [] {}, "1.wav", 7, {}, false, true},
         {"missing file keeps the slot as it was", [] {}, "missing.wav", 2, {}, false, true},
         {"not a WAV file keeps the slot as it was", [] {}, "2.wav", 2, {}, false, true},
-        {"buffer not created", [] { dbl::sound.createFails = {true}; }, "1.wav", 2,
-         {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 failed"}, false, false},
-        {"lock refused", [] { dbl::sound.lockFails = {true}; }, "1.wav", 2,
-         {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 #2", "LockSoundBuffer #2 8", "ReleaseSoundBuffer #2"}, false,
+        {"buffer not created",
+         [] { dbl::sound.createFails = {true}; },
+         "1.wav",
+         2,
+         {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 failed"},
+         false,
          false},
-        {"unlock refused", [] { dbl::sound.unlockFails = {true}; }, "1.wav", 2,
+        {"lock refused",
+         [] { dbl::sound.lockFails = {true}; },
+         "1.wav",
+         2,
+         {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 #2", "LockSoundBuffer #2 8", "ReleaseSoundBuffer #2"},
+         false,
+         false},
+        {"unlock refused",
+         [] { dbl::sound.unlockFails = {true}; },
+         "1.wav",
+         2,
          {"ReleaseSoundBuffer #1", "CreateSoundBuffer 8 #2", "LockSoundBuffer #2 8", "UnlockSoundBuffer #2 8+0",
           "ReleaseSoundBuffer #2"},
-         false, false},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,9 +243,9 @@ TEST_F(SoundTest, ReleaseSoundReleasesSixDownToZeroThenTheDevice)
     dbl::calls.clear();
     ReleaseSound();
     // 7.wav was loaded first, as #1, into slot 6.
-    EXPECT_EQ(dbl::calls, (Lines{"ReleaseSoundBuffer #1", "ReleaseSoundBuffer #2", "ReleaseSoundBuffer #3",
-                                 "ReleaseSoundBuffer #4", "ReleaseSoundBuffer #5", "ReleaseSoundBuffer #6",
-                                 "ReleaseSoundBuffer #7", "CloseSoundDevice"}));
+    EXPECT_EQ(dbl::calls,
+              (Lines{"ReleaseSoundBuffer #1", "ReleaseSoundBuffer #2", "ReleaseSoundBuffer #3", "ReleaseSoundBuffer #4",
+                     "ReleaseSoundBuffer #5", "ReleaseSoundBuffer #6", "ReleaseSoundBuffer #7", "CloseSoundDevice"}));
     for (const SoundSlot& slot : soundSlots)
         EXPECT_EQ(slot.buffer, nullptr);
     EXPECT_EQ(directSound, nullptr);
@@ -245,8 +269,8 @@ TEST_F(SoundTest, EffectsReachTheSlotsBufferAndNothingElse)
     PlayEffect(7, 0);  // no such slot
     StopEffect(99);
     SetEffectFrequency(1000, 11025);
-    EXPECT_EQ(dbl::calls, (Lines{"PlaySoundBuffer #1 looping", "SetSoundBufferFrequency #1 12025",
-                                 "StopSoundBuffer #1"}));
+    EXPECT_EQ(dbl::calls,
+              (Lines{"PlaySoundBuffer #1 looping", "SetSoundBufferFrequency #1 12025", "StopSoundBuffer #1"}));
 }
 
 }  // namespace

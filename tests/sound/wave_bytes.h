@@ -15,7 +15,10 @@ inline Bytes Le32(uint32_t value)
     return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
 }
 
-inline Bytes Le16(uint16_t value) { return {uint8_t(value), uint8_t(value >> 8)}; }
+inline Bytes Le16(uint16_t value)
+{
+    return {uint8_t(value), uint8_t(value >> 8)};
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {
@@ -25,7 +28,10 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-inline Bytes Text(const char* text) { return Bytes(text, text + std::char_traits<char>::length(text)); }
+inline Bytes Text(const char* text)
+{
+    return Bytes(text, text + std::char_traits<char>::length(text));
+}
 
 // A chunk: identifier, size, payload and the pad byte of an odd size. statedSize overrides the size field.
 inline Bytes Chunk(const char* id, const Bytes& payload, int64_t statedSize = -1)
@@ -38,7 +44,10 @@ inline Bytes Chunk(const char* id, const Bytes& payload, int64_t statedSize = -1
 }
 
 // A RIFF form of the given type holding the given chunks.
-inline Bytes Riff(const char* form, const Bytes& chunks) { return Chunk("RIFF", Cat({Text(form), chunks})); }
+inline Bytes Riff(const char* form, const Bytes& chunks)
+{
+    return Chunk("RIFF", Cat({Text(form), chunks}));
+}
 
 // The 16 bytes of a PCM-style format.
 inline Bytes Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)

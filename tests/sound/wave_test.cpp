@@ -16,13 +16,13 @@ namespace {
 
 struct WaveCase {
     const char* name;
-    Bytes file;            // empty: no file at all
+    Bytes file;  // empty: no file at all
     bool accepted;
     uint16_t channels;
     uint32_t fileRate;
     uint16_t bitsPerSample;
-    uint32_t dataBytes;    // as stated
-    Bytes samples;         // as read
+    uint32_t dataBytes;  // as stated
+    Bytes samples;       // as read
 };
 
 const Bytes kSamples = {0x80, 0xFF, 0x00, 0x7F, 0x81};
@@ -35,25 +35,48 @@ std::vector<WaveCase> Cases()
         {"missing file", {}, false, 0, 0, 0, 0, {}},
         {"not a RIFF file", Text("just some text, not a sound at all"), false, 0, 0, 0, 0, {}},
         {"another form type", Riff("AVI ", Cat({Fmt(), data})), false, 0, 0, 0, 0, {}},
-        {"WAVE form after another form", Cat({Riff("AVI ", Fmt()), Riff("WAVE", Cat({Fmt(), data}))}), true, 1,
+        {"WAVE form after another form", Cat({Riff("AVI ", Fmt()), Riff("WAVE", Cat({Fmt(), data}))}), true, 1, 11025,
+         8, 5, kSamples},
+        {"plain file: 16-byte format chunk, the next 2 bytes read beyond it", Riff("WAVE", Cat({Fmt(), data})), true, 1,
          11025, 8, 5, kSamples},
-        {"plain file: 16-byte format chunk, the next 2 bytes read beyond it", Riff("WAVE", Cat({Fmt(), data})), true,
-         1, 11025, 8, 5, kSamples},
-        {"list chunk before the format chunk", Riff("WAVE", Cat({list, Fmt(), data})), true, 1, 11025, 8, 5,
-         kSamples},
+        {"list chunk before the format chunk", Riff("WAVE", Cat({list, Fmt(), data})), true, 1, 11025, 8, 5, kSamples},
         {"odd-sized chunk with its pad byte between format and data",
          Riff("WAVE", Cat({Fmt(), Chunk("junk", {1, 2, 3}), data})), true, 1, 11025, 8, 5, kSamples},
-        {"format chunk at the end with fewer than 18 bytes readable", Cat({Riff("WAVE", Cat({data, Fmt()}))}),
-         false, 0, 0, 0, 0, {}},
+        {"format chunk at the end with fewer than 18 bytes readable",
+         Cat({Riff("WAVE", Cat({data, Fmt()}))}),
+         false,
+         0,
+         0,
+         0,
+         0,
+         {}},
         {"format tag other than 1", Riff("WAVE", Cat({Fmt(3, 1, 11025, 32), data})), false, 0, 0, 0, 0, {}},
         {"no data chunk", Riff("WAVE", Cat({Fmt(), list})), false, 0, 0, 0, 0, {}},
         {"data chunk only before the format chunk", Riff("WAVE", Cat({data, Fmt(), list})), false, 0, 0, 0, 0, {}},
-        {"16-bit stereo at 22050", Riff("WAVE", Cat({Fmt(1, 2, 22050, 16), Chunk("data", {1, 2, 3, 4})})), true, 2,
-         22050, 16, 4, {1, 2, 3, 4}},
-        {"data longer than the file", Riff("WAVE", Cat({Fmt(), Cat({Text("data"), Le32(1000), {9, 8, 7, 6}})})), true,
-         1, 11025, 8, 1000, {9, 8, 7, 6}},
-        {"data size near 4 GB", Riff("WAVE", Cat({Fmt(), Cat({Text("data"), Le32(0xFFFFFFF0u), {9, 8}})})), true, 1,
-         11025, 8, 0xFFFFFFF0u, {9, 8}},
+        {"16-bit stereo at 22050",
+         Riff("WAVE", Cat({Fmt(1, 2, 22050, 16), Chunk("data", {1, 2, 3, 4})})),
+         true,
+         2,
+         22050,
+         16,
+         4,
+         {1, 2, 3, 4}},
+        {"data longer than the file",
+         Riff("WAVE", Cat({Fmt(), Cat({Text("data"), Le32(1000), {9, 8, 7, 6}})})),
+         true,
+         1,
+         11025,
+         8,
+         1000,
+         {9, 8, 7, 6}},
+        {"data size near 4 GB",
+         Riff("WAVE", Cat({Fmt(), Cat({Text("data"), Le32(0xFFFFFFF0u), {9, 8}})})),
+         true,
+         1,
+         11025,
+         8,
+         0xFFFFFFF0u,
+         {9, 8}},
         {"empty data chunk", Riff("WAVE", Cat({Fmt(), Chunk("data", {})})), true, 1, 11025, 8, 0, {}},
     };
 }

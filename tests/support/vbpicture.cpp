@@ -9,7 +9,8 @@
 //     bands FILE                  the bands of rows that hold lit pixels, top to bottom, as "first-last" pairs
 //     changed FILE FILE REGION    how many pixels of the region differ by more than 1% in any channel
 //
-// A FILE of "-" is the picture grabbed last. A REGION is WxH+X+Y, or "all". The measures are those of the ImageMagick commands that the scripts used before:
+// A FILE of "-" is the picture grabbed last. A REGION is WxH+X+Y, or "all". The measures are those of the ImageMagick
+// commands that the scripts used before:
 // "-fx" tests, "-colorspace gray -threshold 6% -scale 1xH!" bands and "compare -metric AE -fuzz 1%".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,12 +56,14 @@ bool EndsWith(const std::string& text, const char* end)
 Picture Grab()
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) Fail("cannot open the X display");
+    if (!display)
+        Fail("cannot open the X display");
     Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) Fail("cannot read the screen");
+    if (!image)
+        Fail("cannot read the screen");
     Picture picture;
     picture.width = image->width;
     picture.height = image->height;
@@ -97,10 +100,12 @@ void Save(const Picture& picture, const std::string& path)
         return;
     }
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) Fail("cannot write " + path);
+    if (!file)
+        Fail("cannot write " + path);
     std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
     bool written = std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
-    if (std::fclose(file) != 0 || !written) Fail("cannot write " + path);
+    if (std::fclose(file) != 0 || !written)
+        Fail("cannot write " + path);
 }
 
 Picture Load(const std::string& path)
@@ -108,7 +113,8 @@ Picture Load(const std::string& path)
     Picture picture;
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (!pixels) Fail("cannot read " + path);
+    if (!pixels)
+        Fail("cannot read " + path);
     picture.rgb.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 3);
     stbi_image_free(pixels);
     return picture;
@@ -122,16 +128,19 @@ std::string lastGrab;
 const Picture& PictureOf(const std::string& name)
 {
     const std::string& path = name == "-" ? lastGrab : name;
-    if (path.empty()) Fail("no picture was grabbed");
+    if (path.empty())
+        Fail("no picture was grabbed");
     auto found = pictures.find(path);
-    if (found == pictures.end()) found = pictures.emplace(path, Load(path)).first;
+    if (found == pictures.end())
+        found = pictures.emplace(path, Load(path)).first;
     return found->second;
 }
 
 Area AreaOf(const std::string& text, const Picture& picture)
 {
     Area region{0, 0, picture.width, picture.height};
-    if (text == "all") return region;
+    if (text == "all")
+        return region;
     if (std::sscanf(text.c_str(), "%dx%d+%d+%d", &region.width, &region.height, &region.x, &region.y) != 4 ||
         region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
         region.x + region.width > picture.width || region.y + region.height > picture.height)
@@ -154,7 +163,8 @@ public:
     {
         std::unique_ptr<Node> node = Or();
         Skip();
-        if (at_ != text_.size()) Fail("cannot read the test at: " + text_.substr(at_));
+        if (at_ != text_.size())
+            Fail("cannot read the test at: " + text_.substr(at_));
         return node;
     }
 
@@ -172,7 +182,8 @@ private:
     {
         Skip();
         size_t n = std::strlen(token);
-        if (text_.compare(at_, n, token) != 0) return false;
+        if (text_.compare(at_, n, token) != 0)
+            return false;
         at_ += n;
         return true;
     }
@@ -211,7 +222,8 @@ private:
             char op;
         } operators[] = {{">=", 'g'}, {"<=", 'l'}, {"==", '='}, {"!=", '!'}, {">", 'G'}, {"<", 'L'}};
         for (const auto& candidate : operators)
-            if (Take(candidate.token)) return Join(candidate.op, std::move(node), Sum());
+            if (Take(candidate.token))
+                return Join(candidate.op, std::move(node), Sum());
         return node;
     }
 
@@ -243,7 +255,8 @@ private:
 
     std::unique_ptr<Node> Unary()
     {
-        if (Take("-")) return Join('n', Unary(), nullptr);
+        if (Take("-"))
+            return Join('n', Unary(), nullptr);
         return Primary();
     }
 
@@ -251,12 +264,14 @@ private:
     {
         if (Take("(")) {
             std::unique_ptr<Node> node = Or();
-            if (!Take(")")) Fail("a bracket is not closed in: " + text_);
+            if (!Take(")"))
+                Fail("a bracket is not closed in: " + text_);
             return node;
         }
         if (Take("abs(")) {
             std::unique_ptr<Node> node = Join('a', Or(), nullptr);
-            if (!Take(")")) Fail("a bracket is not closed in: " + text_);
+            if (!Take(")"))
+                Fail("a bracket is not closed in: " + text_);
             return node;
         }
         for (const char* channel : {"r", "g", "b"})
@@ -269,7 +284,8 @@ private:
         const char* begin = text_.c_str() + at_;
         char* end = nullptr;
         double value = std::strtod(begin, &end);
-        if (end == begin) Fail("cannot read the test at: " + text_.substr(at_));
+        if (end == begin)
+            Fail("cannot read the test at: " + text_.substr(at_));
         at_ += static_cast<size_t>(end - begin);
         auto node = std::make_unique<Node>();
         node->op = '0';
@@ -281,29 +297,48 @@ private:
 double Evaluate(const Node& node, const double rgb[3])
 {
     switch (node.op) {
-    case '0': return node.value;
-    case 'r': return rgb[0];
-    case 'g': return rgb[1];
-    case 'b': return rgb[2];
-    case 'a': return std::fabs(Evaluate(*node.left, rgb));
-    case 'n': return -Evaluate(*node.left, rgb);
-    default: break;
+        case '0':
+            return node.value;
+        case 'r':
+            return rgb[0];
+        case 'g':
+            return rgb[1];
+        case 'b':
+            return rgb[2];
+        case 'a':
+            return std::fabs(Evaluate(*node.left, rgb));
+        case 'n':
+            return -Evaluate(*node.left, rgb);
+        default:
+            break;
     }
     double a = Evaluate(*node.left, rgb);
     double b = Evaluate(*node.right, rgb);
     switch (node.op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;
-    case 'G': return a > b;
-    case 'L': return a < b;
-    case 'g': return a >= b;
-    case 'l': return a <= b;
-    case '=': return a == b;
-    case '!': return a != b;
-    case '&': return a != 0.0 && b != 0.0;
-    default: return a != 0.0 || b != 0.0;  // '|'
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        case '/':
+            return a / b;
+        case 'G':
+            return a > b;
+        case 'L':
+            return a < b;
+        case 'g':
+            return a >= b;
+        case 'l':
+            return a <= b;
+        case '=':
+            return a == b;
+        case '!':
+            return a != b;
+        case '&':
+            return a != 0.0 && b != 0.0;
+        default:
+            return a != 0.0 || b != 0.0;  // '|'
     }
 }
 
@@ -348,7 +383,8 @@ std::string Bands(const Picture& picture)
             }
             lit = std::lround(65535.0 * count / picture.width) >= 257;
         }
-        if (lit && start < 0) start = y;
+        if (lit && start < 0)
+            start = y;
         if (!lit && start >= 0) {
             bands += (bands.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(y - 1);
             start = -1;
@@ -360,7 +396,8 @@ std::string Bands(const Picture& picture)
 // A pixel differs when any channel differs by more than 1% of full scale.
 long Changed(const Picture& a, const Picture& b, const Area& region)
 {
-    if (a.width != b.width || a.height != b.height) Fail("the pictures differ in size");
+    if (a.width != b.width || a.height != b.height)
+        Fail("the pictures differ in size");
     long count = 0;
     for (int y = region.y; y < region.y + region.height; y++) {
         size_t at = (static_cast<size_t>(y) * a.width + region.x) * 3;
@@ -381,7 +418,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     size_t i = 0;
     auto next = [&](const char* what) -> const std::string& {
-        if (i >= args.size()) Fail(std::string("missing ") + what);
+        if (i >= args.size())
+            Fail(std::string("missing ") + what);
         return args[i++];
     };
     while (i < args.size()) {

@@ -7,24 +7,30 @@
 
 namespace {
 
-bool Check(const std::string& name, const Mesh& mesh) {
+bool Check(const std::string& name, const Mesh& mesh)
+{
     const std::string fault = CheckFaces(mesh);
-    if (fault.empty()) return true;
+    if (fault.empty())
+        return true;
     std::fprintf(stderr, "vbdatagen: %s: %s\n", name.c_str(), fault.c_str());
     return false;
 }
 
-bool WriteModels(const std::string& path, const std::vector<Mesh>& meshes) {
+bool WriteModels(const std::string& path, const std::vector<Mesh>& meshes)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bool ok = true;
-    for (const Mesh& mesh : meshes) ok = ok && WriteModel(file, mesh);
+    for (const Mesh& mesh : meshes)
+        ok = ok && WriteModel(file, mesh);
     return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: vbdatagen <output folder>\n");
         return 2;
@@ -39,10 +45,14 @@ int main(int argc, char** argv) {
     const std::vector<Mesh> glyphs = MakeGlyphs();
 
     bool ok = glyphs.size() == 62;
-    if (!ok) std::fprintf(stderr, "vbdatagen: %zu glyphs instead of 62\n", glyphs.size());
-    for (const auto& model : models) ok = Check(model.name, model.mesh) && ok;
-    for (size_t i = 0; i < glyphs.size(); ++i) ok = Check("glyph " + std::to_string(i), glyphs[i]) && ok;
-    if (!ok) return 1;
+    if (!ok)
+        std::fprintf(stderr, "vbdatagen: %zu glyphs instead of 62\n", glyphs.size());
+    for (const auto& model : models)
+        ok = Check(model.name, model.mesh) && ok;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        ok = Check("glyph " + std::to_string(i), glyphs[i]) && ok;
+    if (!ok)
+        return 1;
 
     for (const auto& model : models) {
         if (!WriteModels(folder + model.name, {model.mesh})) {

@@ -9,25 +9,33 @@ const P3 X{1, 0, 0};
 const P3 Y{0, 1, 0};
 const P3 Z{0, 0, 1};
 
-P3 Unit(P3 a) { return a * (1.0 / Length(a)); }
+P3 Unit(P3 a)
+{
+    return a * (1.0 / Length(a));
+}
 
 // Rectangle ring across the z axis (in an x-y plane) about a centre.
-std::vector<P3> RectXY(P3 centre, double halfX, double halfY) {
+std::vector<P3> RectXY(P3 centre, double halfX, double halfY)
+{
     return {centre + P3{halfX, halfY, 0}, centre + P3{-halfX, halfY, 0}, centre + P3{-halfX, -halfY, 0},
             centre + P3{halfX, -halfY, 0}};
 }
 
-std::vector<P3> Scaled(const std::vector<P3>& ring, P3 centre, double scale, P3 newCentre) {
+std::vector<P3> Scaled(const std::vector<P3>& ring, P3 centre, double scale, P3 newCentre)
+{
     std::vector<P3> out;
-    for (const P3& p : ring) out.push_back(newCentre + (p - centre) * scale);
+    for (const P3& p : ring)
+        out.push_back(newCentre + (p - centre) * scale);
     return out;
 }
 
 // A limb or bar of square-ish section from one point to another; width across x, thickness in the other direction.
-void Limb(Mesh& mesh, P3 from, P3 to, double halfWidth, double halfThickness, Rgb colour) {
+void Limb(Mesh& mesh, P3 from, P3 to, double halfWidth, double halfThickness, Rgb colour)
+{
     const P3 dir = Unit(to - from);
     P3 across = Cross(dir, X);
-    if (Length(across) < 0.3) across = Cross(dir, Y);
+    if (Length(across) < 0.3)
+        across = Cross(dir, Y);
     const P3 v = Unit(across) * halfThickness;
     const P3 u = Unit(Cross(v, dir)) * halfWidth;
     AddBeam(mesh, from, to, u, v, colour);
@@ -35,12 +43,13 @@ void Limb(Mesh& mesh, P3 from, P3 to, double halfWidth, double halfThickness, Rg
 
 }  // namespace
 
-Mesh MakeTree() {
+Mesh MakeTree()
+{
     Mesh mesh;
     // The trunk: a tapering hexagonal post standing on the ground line, its top hidden in the lowest layer.
     const std::vector<Rgb> bark = {{0.50, 0.31, 0.15}, {0.42, 0.25, 0.12}};
-    AddFrustum(mesh, Ring({0, kGroundY, 0}, X, Z, 0.62, 6, 0.3), Ring({0, -0.2, 0}, X, Z, 0.42, 6, 0.3), bark,
-               bark[1], bark[1]);
+    AddFrustum(mesh, Ring({0, kGroundY, 0}, X, Z, 0.62, 6, 0.3), Ring({0, -0.2, 0}, X, Z, 0.42, 6, 0.3), bark, bark[1],
+               bark[1]);
     // Layers of foliage: eight-sided cones, narrowing upwards, each turned half a step against the one below.
     struct Layer {
         double rimY, apexY, radius;
@@ -63,7 +72,8 @@ Mesh MakeTree() {
     return mesh;
 }
 
-Mesh MakeShot() {
+Mesh MakeShot()
+{
     // A glowing icosahedron about the origin.
     Mesh mesh;
     const double phi = (1 + std::sqrt(5.0)) / 2;
@@ -77,9 +87,7 @@ Mesh MakeShot() {
     }
     const double edge = 2 * scale;
     const int n = static_cast<int>(mesh.vertices.size());
-    auto adjacent = [&](int i, int j) {
-        return std::fabs(Length(mesh.vertices[i] - mesh.vertices[j]) - edge) < 1e-9;
-    };
+    auto adjacent = [&](int i, int j) { return std::fabs(Length(mesh.vertices[i] - mesh.vertices[j]) - edge) < 1e-9; };
     const Rgb colours[] = {{1.0, 1.0, 0.55}, {1.0, 0.75, 0.15}};
     int count = 0;
     for (int i = 0; i < n; ++i) {
@@ -94,7 +102,8 @@ Mesh MakeShot() {
     return mesh;
 }
 
-Mesh MakeBike() {
+Mesh MakeBike()
+{
     Mesh mesh;
     // The second enemy rides this model with red and blue exchanged, and both must stand out in the dark forest.
     // Paint and jacket are rich in green, which carries most of a colour's brightness and stays put in the

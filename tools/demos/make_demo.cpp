@@ -31,7 +31,8 @@ auto never = [] { return false; };
 
 void Quit(Session& session, std::vector<InputFrame>* frames)
 {
-    RunUntil(session, frames, [] { return KeysDown({DIK_F12}); }, never, 3);
+    RunUntil(
+        session, frames, [] { return KeysDown({DIK_F12}); }, never, 3);
 }
 
 // The easy game with the keyboard, hunting until its third zone begins.
@@ -39,9 +40,12 @@ bool EasyTwoZones(Session& session, std::vector<InputFrame>* frames)
 {
     Autopilot pilot;
     RunUntil(session, frames, Idle, never, 40);
-    RunUntil(session, frames, [] { return KeysDown({DIK_9}); }, never, 2);
-    const bool ok = RunUntil(session, frames, [&] { return pilot.Hunt(); }, [] { return zone == 3; }, 12000);
-    RunUntil(session, frames, [&] { return pilot.Hunt(); }, never, 45);
+    RunUntil(
+        session, frames, [] { return KeysDown({DIK_9}); }, never, 2);
+    const bool ok = RunUntil(
+        session, frames, [&] { return pilot.Hunt(); }, [] { return zone == 3; }, 12000);
+    RunUntil(
+        session, frames, [&] { return pilot.Hunt(); }, never, 45);
     Quit(session, frames);
     return ok;
 }
@@ -52,11 +56,13 @@ bool HardCrash(Session& session, std::vector<InputFrame>* frames)
     Autopilot pilot;
     const SessionEvents& events = session.events();
     RunUntil(session, frames, Idle, never, 40);
-    RunUntil(session, frames, [] { return KeysDown({DIK_SPACE}); }, never, 2);
-    const bool ok =
-        RunUntil(session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
+    RunUntil(
+        session, frames, [] { return KeysDown({DIK_SPACE}); }, never, 2);
+    const bool ok = RunUntil(
+        session, frames, [&] { return pilot.RamTree(); }, [&] { return events.crashes == 1; }, 3000);
     RunUntil(session, frames, Idle, never, 35);
-    RunUntil(session, frames, [&] { return pilot.Hunt(); }, never, 300);
+    RunUntil(
+        session, frames, [&] { return pilot.Hunt(); }, never, 300);
     Quit(session, frames);
     return ok;
 }
@@ -67,10 +73,13 @@ bool MouseGame(Session& session, std::vector<InputFrame>* frames)
     Autopilot pilot;
     const SessionEvents& events = session.events();
     RunUntil(session, frames, Idle, never, 30);
-    RunUntil(session, frames, [] { return ButtonsDown(1); }, never, 2);
-    const bool ok = RunUntil(session, frames, [&] { return pilot.Hunt(); },
-                             [&] { return events.enemiesShot[1] + events.enemiesShot[2] >= 1; }, 6000);
-    RunUntil(session, frames, [&] { return pilot.Hunt(); }, never, 60);
+    RunUntil(
+        session, frames, [] { return ButtonsDown(1); }, never, 2);
+    const bool ok = RunUntil(
+        session, frames, [&] { return pilot.Hunt(); },
+        [&] { return events.enemiesShot[1] + events.enemiesShot[2] >= 1; }, 6000);
+    RunUntil(
+        session, frames, [&] { return pilot.Hunt(); }, never, 60);
     Quit(session, frames);
     return ok;
 }
@@ -85,20 +94,32 @@ bool ReplayGames(Session& session, std::vector<InputFrame>* frames)
     auto ram = [&] { return pilot.RamTree(); };
     bool ok = true;
     RunUntil(session, frames, Idle, never, 40);
-    RunUntil(session, frames, [] { return KeysDown({DIK_9}); }, never, 2);
-    ok = ok && RunUntil(session, frames, hunt, [] { return zone == 2; }, 6000);
+    RunUntil(
+        session, frames, [] { return KeysDown({DIK_9}); }, never, 2);
+    ok = ok && RunUntil(
+                   session, frames, hunt, [] { return zone == 2; }, 6000);
     RunUntil(session, frames, hunt, never, 60);
-    RunUntil(session, frames, [] { return KeysDown({DIK_9, DIK_F11}); }, never, 3);
-    ok = ok && RunUntil(session, frames, ram, [&] { return events.crashes == 1; }, 3000);
+    RunUntil(
+        session, frames,
+        [] {
+            return KeysDown({DIK_9, DIK_F11});
+        },
+        never, 3);
+    ok = ok && RunUntil(
+                   session, frames, ram, [&] { return events.crashes == 1; }, 3000);
     RunUntil(session, frames, Idle, never, 35);
     RunUntil(session, frames, hunt, never, 150);
-    ok = ok && RunUntil(session, frames, ram, [&] { return events.gamesOver == 1; }, 6000);
+    ok = ok && RunUntil(
+                   session, frames, ram, [&] { return events.gamesOver == 1; }, 6000);
 
     RunUntil(session, frames, Idle, never, 40);
-    RunUntil(session, frames, [] { return ButtonsDown(2); }, never, 2);
-    ok = ok && RunUntil(session, frames, hunt, [] { return zone == 11; }, 6000);
+    RunUntil(
+        session, frames, [] { return ButtonsDown(2); }, never, 2);
+    ok = ok && RunUntil(
+                   session, frames, hunt, [] { return zone == 11; }, 6000);
     RunUntil(session, frames, hunt, never, 60);
-    RunUntil(session, frames, [] { return KeysDown({DIK_ESCAPE}); }, never, 2);
+    RunUntil(
+        session, frames, [] { return KeysDown({DIK_ESCAPE}); }, never, 2);
     RunUntil(session, frames, Idle, never, 20);
     return ok;
 }
@@ -137,7 +158,8 @@ std::string Record(const Script& script, const std::string& path, const char* he
         DemoPassBegins();
         const bool going = session.Frame(input);
         DemoPassEnds();
-        if (!going) break;
+        if (!going)
+            break;
     }
     runMode.seed = script.seed;
     if (CloseDemo() != 0) {
@@ -158,13 +180,16 @@ int main(int argc, char** argv)
         return 2;
     }
     char here[PATH_MAX];
-    if (!getcwd(here, sizeof here)) return 1;
+    if (!getcwd(here, sizeof here))
+        return 1;
     const char* const target = argv[argc - 1];
     const std::string path = target[0] == '/' ? target : std::string(here) + "/" + target;
-    if (replayOnly) return Record(replay, path, here).empty() ? 1 : 0;
+    if (replayOnly)
+        return Record(replay, path, here).empty() ? 1 : 0;
     for (const Script& script : scripts) {
         const std::string line = Record(script, path + "/" + script.file, here);
-        if (line.empty()) return 1;
+        if (line.empty())
+            return 1;
         std::printf("%s %s\n", script.file, line.substr(line.find("; ") + 2).c_str());
     }
     return 0;

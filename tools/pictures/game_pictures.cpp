@@ -35,7 +35,8 @@ bool Snap(const char* name)
 void Hold(const InputFrame& input)
 {
     std::memset(scriptedKeys, 0, sizeof scriptedKeys);
-    for (int key : input.keys) scriptedKeys[key & 0xFF] = 0x80;
+    for (int key : input.keys)
+        scriptedKeys[key & 0xFF] = 0x80;
 }
 
 // The distance of the nearest live enemy within 20 degrees of the player's facing; far when there is none.
@@ -44,10 +45,12 @@ float NearestEnemyAhead()
     float nearest = 1e9f;
     for (int slot = 1; slot <= 2; ++slot) {
         const Instance& body = bikes[slot].instance;
-        if (!body.model) continue;
+        if (!body.model)
+            continue;
         const float dx = body.pos.x - player->pos.x, dz = body.pos.z - player->pos.z;
         const float d = std::sqrt(dx * dx + dz * dz);
-        if ((dx * player->dir.x + dz * player->dir.z) > 0.94f * d && d < nearest) nearest = d;
+        if ((dx * player->dir.x + dz * player->dir.z) > 0.94f * d && d < nearest)
+            nearest = d;
     }
     return nearest;
 }
@@ -75,7 +78,8 @@ int main(int argc, char** argv)
     SeedRandom(7);
 
     screenRoutine = TitleScreen;
-    for (int i = 0; i < 40; ++i) Pass();
+    for (int i = 0; i < 40; ++i)
+        Pass();
     bool ok = Snap("title");
 
     // Space on the title screen: the hard game, among 150 trees, with the keyboard.
@@ -90,14 +94,18 @@ int main(int argc, char** argv)
         Pass();
         ++frame;
         // Riding: an enemy close ahead.
-        if (!rode && frame > 4 && NearestEnemyAhead() < 62.0f) rode = Snap("riding");
+        if (!rode && frame > 4 && NearestEnemyAhead() < 62.0f)
+            rode = Snap("riding");
         coasting = zoneClear ? coasting + 1 : 0;
-        if (!zoned && coasting == 6) zoned = Snap("zone");
-        if (zoned && player->update == CrashUpdate && crashTimer == 22) crashed = Snap("crash");
+        if (!zoned && coasting == 6)
+            zoned = Snap("zone");
+        if (zoned && player->update == CrashUpdate && crashTimer == 22)
+            crashed = Snap("crash");
     }
     SaveGameData();
     FreeGameModels();
     ok = ok && rode && zoned && crashed;
-    if (!ok) std::fprintf(stderr, "not every picture was taken\n");
+    if (!ok)
+        std::fprintf(stderr, "not every picture was taken\n");
     return ok ? 0 : 1;
 }

@@ -36,22 +36,32 @@ namespace {
 
 const char* kClassName = "vbpictures";
 
-long IgnoreMessage(PlatWindow*, const PlatMessage*) { return 0; }
+long IgnoreMessage(PlatWindow*, const PlatMessage*)
+{
+    return 0;
+}
 
 PlatDeviceContext* deviceContext;
 
-bool OpenContext() {
-    if (PlatStartSystem() != 0) return false;
-    if (PlatRegisterWindowClass(PlatModuleInstance(), kClassName, IgnoreMessage) != 0) return false;
+bool OpenContext()
+{
+    if (PlatStartSystem() != 0)
+        return false;
+    if (PlatRegisterWindowClass(PlatModuleInstance(), kClassName, IgnoreMessage) != 0)
+        return false;
     PlatWindow* window = PlatCreateWindow(PlatModuleInstance(), kClassName, kClassName, 640, 480);
-    if (!window) return false;
+    if (!window)
+        return false;
     deviceContext = PlatGetDeviceContext(window);
-    if (!deviceContext) return false;
+    if (!deviceContext)
+        return false;
     const PlatPixelFormat request = {1, 24, 32, 0};
     const int format = PlatChoosePixelFormat(deviceContext, &request);
-    if (format == 0 || PlatSetPixelFormat(deviceContext, format) != 0) return false;
+    if (format == 0 || PlatSetPixelFormat(deviceContext, format) != 0)
+        return false;
     PlatGLContext* context = PlatCreateGLContext(deviceContext);
-    if (!context || PlatMakeCurrent(deviceContext, context) != 0) return false;
+    if (!context || PlatMakeCurrent(deviceContext, context) != 0)
+        return false;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
@@ -62,7 +72,8 @@ bool OpenContext() {
     return true;
 }
 
-void BeginPicture() {
+void BeginPicture()
+{
     int x, y, width, height;
     PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
     glViewport(x, y, width, height);
@@ -70,7 +81,8 @@ void BeginPicture() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool SavePicture(const std::string& path) {
+bool SavePicture(const std::string& path)
+{
     int x, y, width, height;
     PlatGetPictureViewport(deviceContext, &x, &y, &width, &height);
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
@@ -90,13 +102,15 @@ bool SavePicture(const std::string& path) {
 
 // A small deterministic generator for placing trees.
 uint32_t seed = 12345;
-int Random(int range) {
+int Random(int range)
+{
     seed = seed * 1103515245u + 12345u;
     return static_cast<int>((seed / 65536) % 32768) % range;
 }
 
 // The second enemy's model: the bike with red and blue exchanged, as the game loads it.
-Model* LoadSecondBike(const std::string& runDir) {
+Model* LoadSecondBike(const std::string& runDir)
+{
     Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
     for (int32_t f = 0; bike && f < bike->faceCount; ++f) {
         Colour& c = bike->faces[f].colour;
@@ -108,20 +122,24 @@ Model* LoadSecondBike(const std::string& runDir) {
 }
 
 // The forest picture, or with closeUp a near view of both bikes (one from the side, one from behind).
-bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp) {
+bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp)
+{
     Model* tree = LoadModel((runDir + "/tree1.wfm").c_str());
     Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
     Model* bike2 = LoadSecondBike(runDir);
     Model* shot = LoadModel((runDir + "/project.wfm").c_str());
-    if (!tree || !bike || !bike2 || !shot) return false;
-    for (Model* m : {tree, bike, bike2, shot}) PrepareModel(m);
+    if (!tree || !bike || !bike2 || !shot)
+        return false;
+    for (Model* m : {tree, bike, bike2, shot})
+        PrepareModel(m);
 
     // Trees scattered over the ground ahead, none on the rider's own lane.
     std::vector<Instance> trees;
     while (trees.size() < 150) {
         const float x = static_cast<float>(Random(120) - 60);
         const float z = static_cast<float>(Random(110) + 4);
-        if (x > -4 && x < 6 && z < 40) continue;
+        if (x > -4 && x < 6 && z < 40)
+            continue;
         Instance t{};
         t.model = tree;
         t.pos = {x, 0, z};
@@ -147,12 +165,15 @@ bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp
     Instance bullet{};
     bullet.model = shot;
     bullet.pos = {0.6f, 0, 8};
-    if (closeUp) bullet.pos = {0, 0.8f, 6};
-    for (Instance* i : {&enemy1, &enemy2, &bullet}) PlaceInstance(i);
+    if (closeUp)
+        bullet.pos = {0, 0.8f, 6};
+    for (Instance* i : {&enemy1, &enemy2, &bullet})
+        PlaceInstance(i);
 
     SetLightDirection(0, -1, 0);
     SetAmbient(0.5f);
-    for (Model* m : {bike, bike2, shot}) LightModel(m);
+    for (Model* m : {bike, bike2, shot})
+        LightModel(m);
     SetAmbient(0.1f);
     LightModel(tree);
     SetFadeDistance(20);
@@ -162,20 +183,26 @@ bool DrawForest(const std::string& runDir, const std::string& path, bool closeUp
     SetViewMatrix(&view);
     BeginPicture();
     if (!closeUp) {
-        for (Instance& t : trees) DrawInstance(&t);
+        for (Instance& t : trees)
+            DrawInstance(&t);
     }
-    for (Instance* i : {&enemy1, &enemy2, &bullet}) DrawInstance(i);
+    for (Instance* i : {&enemy1, &enemy2, &bullet})
+        DrawInstance(i);
     const bool saved = SavePicture(path);
-    for (Model* m : {tree, bike, bike2, shot}) FreeModel(m);
+    for (Model* m : {tree, bike, bike2, shot})
+        FreeModel(m);
     return saved;
 }
 
-void Centred(const char* text, float y, float depth, float r, float g, float b) {
+void Centred(const char* text, float y, float depth, float r, float g, float b)
+{
     DrawText(text, glyphs, -0.5f * TextWidth(text, glyphs), y, depth, r, g, b);
 }
 
-bool DrawGlyphs(const std::string& runDir, const std::string& path) {
-    if (LoadGlyphs((runDir + "/alphabet.wfm").c_str(), glyphs) != MAX_GLYPHS) return false;
+bool DrawGlyphs(const std::string& runDir, const std::string& path)
+{
+    if (LoadGlyphs((runDir + "/alphabet.wfm").c_str(), glyphs) != MAX_GLYPHS)
+        return false;
     BeginPicture();
     Centred("Vollenbrak 3d", -3.9f, 4.4f, 1.0f, 0.75f, 0.2f);
     const char* rows[] = {"0123456789", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
@@ -207,9 +234,11 @@ bool DrawGlyphs(const std::string& runDir, const std::string& path) {
 constexpr int ICON_SAMPLES = 8;
 constexpr int ICON_TILE = 256;
 
-bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
+bool DrawIcon(const std::string& runDir, int size, const std::string& path)
+{
     Model* bike = LoadModel((runDir + "/bike.wfm").c_str());
-    if (!bike) return false;
+    if (!bike)
+        return false;
     PrepareModel(bike);
     Instance rider{};
     rider.model = bike;
@@ -281,7 +310,8 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
     }
     FreeModel(bike);
     // A picture without the bike in it is no icon.
-    if (std::all_of(depths.begin(), depths.end(), [](float depth) { return depth >= 1.0f; })) return false;
+    if (std::all_of(depths.begin(), depths.end(), [](float depth) { return depth >= 1.0f; }))
+        return false;
 
     // Each pixel: the mean colour of the samples the bike covers, and the share it covers as the alpha.
     std::vector<unsigned char> icon(static_cast<size_t>(size) * size * 4);
@@ -292,14 +322,17 @@ bool DrawIcon(const std::string& runDir, int size, const std::string& path) {
             for (int sy = 0; sy < ICON_SAMPLES; ++sy) {
                 for (int sx = 0; sx < ICON_SAMPLES; ++sx) {
                     const size_t at = static_cast<size_t>(y * ICON_SAMPLES + sy) * large + x * ICON_SAMPLES + sx;
-                    if (depths[at] >= 1.0f) continue;
+                    if (depths[at] >= 1.0f)
+                        continue;
                     ++covered;
-                    for (int c = 0; c < 3; ++c) sum[c] += colours[at * 3 + c];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += colours[at * 3 + c];
                 }
             }
             // OpenGL's rows run bottom-up, PNG's top-down.
             unsigned char* out = &icon[(static_cast<size_t>(size - 1 - y) * size + x) * 4];
-            for (int c = 0; c < 3; ++c) out[c] = covered ? static_cast<unsigned char>((sum[c] + covered / 2) / covered) : 0;
+            for (int c = 0; c < 3; ++c)
+                out[c] = covered ? static_cast<unsigned char>((sum[c] + covered / 2) / covered) : 0;
             out[3] = static_cast<unsigned char>((covered * 255 + ICON_SAMPLES * ICON_SAMPLES / 2) /
                                                 (ICON_SAMPLES * ICON_SAMPLES));
         }
@@ -315,10 +348,14 @@ constexpr float DEFAULT_AMBIENT = 0.1f;
 constexpr float DEFAULT_FADE = 20.0f;
 constexpr double LIT_LUMA = 0.3;
 
-double Luma(double red, double green, double blue) { return 0.2126 * red + 0.7152 * green + 0.0722 * blue; }
+double Luma(double red, double green, double blue)
+{
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+}
 
 // The luma of a model's face colours, each face weighing as much as its area.
-double AreaWeightedLuma(const Model* model) {
+double AreaWeightedLuma(const Model* model)
+{
     double sum = 0, total = 0;
     for (int32_t f = 0; f < model->faceCount; ++f) {
         const Face& face = model->faces[f];
@@ -341,8 +378,10 @@ double AreaWeightedLuma(const Model* model) {
 void (*drawShaded)(Model*, Face*);
 bool foliageOnly;
 
-void DrawFoliage(Model* model, Face* face) {
-    if (foliageOnly && face->colour.red > face->colour.green) return;
+void DrawFoliage(Model* model, Face* face)
+{
+    if (foliageOnly && face->colour.red > face->colour.green)
+        return;
     drawShaded(model, face);
 }
 
@@ -352,7 +391,8 @@ struct Shown {
     double meanLuma = 0;  // over the covered pixels, 0 to 1
 };
 
-Shown MeasureInstance(Instance* instance) {
+Shown MeasureInstance(Instance* instance)
+{
     BeginPicture();
     DrawInstance(instance);
     FlushPolygons();
@@ -367,18 +407,22 @@ Shown MeasureInstance(Instance* instance) {
     glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
     Shown shown;
     for (size_t i = 0; i < depths.size(); ++i) {
-        if (depths[i] >= 1.0f) continue;
+        if (depths[i] >= 1.0f)
+            continue;
         const double luma = Luma(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]) / 255;
         ++shown.covered;
-        if (luma >= LIT_LUMA) ++shown.lit;
+        if (luma >= LIT_LUMA)
+            ++shown.lit;
         shown.meanLuma += luma;
     }
-    if (shown.covered > 0) shown.meanLuma /= shown.covered;
+    if (shown.covered > 0)
+        shown.meanLuma /= shown.covered;
     return shown;
 }
 
 // Prints the table; fails when either enemy shows darker than the foliage in the same place.
-bool MeasureEnemies(const std::string& runDir) {
+bool MeasureEnemies(const std::string& runDir)
+{
     treeModel = LoadModel((runDir + "/tree1.wfm").c_str());
     shotModel = LoadModel((runDir + "/project.wfm").c_str());
     bikeModel = LoadModel((runDir + "/bike.wfm").c_str());
@@ -387,7 +431,8 @@ bool MeasureEnemies(const std::string& runDir) {
         std::fprintf(stderr, "vbpictures: cannot load the models of %s\n", runDir.c_str());
         return false;
     }
-    for (Model* m : {treeModel, shotModel, bikeModel, bikeModel2}) PrepareModel(m);
+    for (Model* m : {treeModel, shotModel, bikeModel, bikeModel2})
+        PrepareModel(m);
     std::printf("data set %s\n", runDir.c_str());
     std::printf("area-weighted luma of the face colours: enemy 1 %.3f, enemy 2 (red and blue exchanged) %.3f\n",
                 AreaWeightedLuma(bikeModel), AreaWeightedLuma(bikeModel2));
@@ -445,7 +490,8 @@ bool MeasureEnemies(const std::string& runDir) {
     return ok;
 }
 
-int Usage() {
+int Usage()
+{
     std::fprintf(stderr,
                  "usage: vbpictures <data folder> <picture folder>\n"
                  "       vbpictures --icon <size> <data folder> <file.png>\n"
@@ -455,14 +501,16 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const bool icon = argc == 5 && std::string(argv[1]) == "--icon";
     const bool measure = argc == 3 && std::string(argv[1]) == "--measure";
     int iconSize = 0;
     if (icon) {
         char* end = nullptr;
         const long size = std::strtol(argv[2], &end, 10);
-        if (*end != '\0' || size < 16 || size > 1024) return Usage();
+        if (*end != '\0' || size < 16 || size > 1024)
+            return Usage();
         iconSize = static_cast<int>(size);
     } else if (argc != 3) {
         return Usage();
@@ -481,7 +529,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (measure) return MeasureEnemies(argv[2]) ? 0 : 1;
+    if (measure)
+        return MeasureEnemies(argv[2]) ? 0 : 1;
     const std::string runDir = argv[1];
     const std::string outDir = argv[2];
     if (!DrawForest(runDir, outDir + "/forest.png", false) || !DrawForest(runDir, outDir + "/bikes.png", true)) {

@@ -18,7 +18,10 @@ protected:
         system = PlatCreateInputSystem(PlatModuleInstance(), 0x500);
         ASSERT_NE(system, nullptr);
     }
-    void TearDown() override { PlatReleaseInputSystem(system); }
+    void TearDown() override
+    {
+        PlatReleaseInputSystem(system);
+    }
     PlatInputSystem* system = nullptr;
 };
 
@@ -67,7 +70,8 @@ TEST_F(SdlDevice, ReadsNeedAnAcquiredDeviceAndTheFormatsSize)
         int format;
         uint32_t size;
     };
-    const Case cases[] = {{PLAT_DEVICE_KEYBOARD, PLAT_FORMAT_KEYBOARD, 256}, {PLAT_DEVICE_MOUSE, PLAT_FORMAT_MOUSE, 16}};
+    const Case cases[] = {{PLAT_DEVICE_KEYBOARD, PLAT_FORMAT_KEYBOARD, 256},
+                          {PLAT_DEVICE_MOUSE, PLAT_FORMAT_MOUSE, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         PlatInputDevice* device = PlatCreateInputDevice(system, c.kind);

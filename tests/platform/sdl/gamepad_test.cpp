@@ -31,7 +31,10 @@ public:
         joystick_ = AttachVirtualPad();
         EXPECT_NE(joystick_, nullptr) << SDL_GetError();
     }
-    ~VirtualPad() { Unplug(); }
+    ~VirtualPad()
+    {
+        Unplug();
+    }
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
@@ -40,7 +43,10 @@ public:
         SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
     }
     // The raw value; SDL turns a trigger's -32768..32767 into 0..32767.
-    void Axis(SDL_GameControllerAxis axis, int16_t value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+    void Axis(SDL_GameControllerAxis axis, int16_t value)
+    {
+        SDL_JoystickSetVirtualAxis(joystick_, axis, value);
+    }
     void Unplug()
     {
         if (!joystick_)
@@ -65,7 +71,10 @@ protected:
         // No window: SDL hands pad input to a program without windows, as to one whose window has the focus.
         ASSERT_EQ(InitInput(PlatModuleInstance()), 0);
     }
-    void SetUp() override { bindings = DefaultBindings(); }
+    void SetUp() override
+    {
+        bindings = DefaultBindings();
+    }
 };
 
 TEST_F(SdlGamepad, ButtonsTriggersAndStickAreTheGamesKeys)

@@ -22,7 +22,10 @@
 #include "tests/platform/contract.h"
 
 // Mesa's software rasteriser.
-bool IsGenericRendererName(const std::string& renderer) { return renderer.rfind("llvmpipe", 0) == 0; }
+bool IsGenericRendererName(const std::string& renderer)
+{
+    return renderer.rfind("llvmpipe", 0) == 0;
+}
 
 const char* const SYSTEM_LIBRARY = "GL";
 
@@ -116,7 +119,10 @@ TEST_F(SdlLayer, InputNeverQueuesAheadOfTheQuitMessage)
     command += " keydown space";
     // Space is let go again however the test ends, so that no later test finds it held.
     struct ReleaseSpace {
-        ~ReleaseSpace() { std::system("xdotool keyup space"); }
+        ~ReleaseSpace()
+        {
+            std::system("xdotool keyup space");
+        }
     } releaseSpace;
     ASSERT_EQ(std::system(command.c_str()), 0);
     PlatPostQuitMessage(3);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sound.h"
-#include "platform/sdl/loopback.h"
+#include "platform/openal/loopback.h"
 #include "sound/sound.h"
 #include "tests/sound/wave_bytes.h"
 
@@ -80,7 +80,7 @@ protected:
 enum Op { PLAY_ONCE, PLAY_LOOPING, STOP, RENDER, FREQUENCY };
 struct Step {
     Op op;
-    uint32_t argument;     // frames to render, or hertz
+    uint32_t argument;  // frames to render, or hertz
     int playing;
     uint32_t minPosition;  // expected position range after the step
     uint32_t maxPosition;
@@ -96,12 +96,18 @@ TEST_F(LoopbackTest, BuffersPlayStopAndLoopAsTheGameExpects)
     const Script scripts[] = {
         {"a play request on a playing buffer does not restart it",
          11025,
-         {{PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 4410, 1, 1100, 1105}, {PLAY_ONCE, 0, 1, 1100, 1105},
+         {{PLAY_ONCE, 0, 1, 0, 0},
+          {RENDER, 4410, 1, 1100, 1105},
+          {PLAY_ONCE, 0, 1, 1100, 1105},
           {RENDER, 4410, 1, 2202, 2208}}},
         {"stop keeps the position and the next play resumes from it",
          11025,
-         {{PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 4410, 1, 1100, 1105}, {STOP, 0, 0, 1100, 1105},
-          {RENDER, 4410, 0, 1100, 1105}, {PLAY_ONCE, 0, 1, 1100, 1105}, {RENDER, 4410, 1, 2202, 2208}}},
+         {{PLAY_ONCE, 0, 1, 0, 0},
+          {RENDER, 4410, 1, 1100, 1105},
+          {STOP, 0, 0, 1100, 1105},
+          {RENDER, 4410, 0, 1100, 1105},
+          {PLAY_ONCE, 0, 1, 1100, 1105},
+          {RENDER, 4410, 1, 2202, 2208}}},
         {"a one-shot buffer that played to its end plays from its start",
          1000,
          {{PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 8000, 0, 0, 0}, {PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 400, 1, 99, 101}}},
@@ -110,15 +116,21 @@ TEST_F(LoopbackTest, BuffersPlayStopAndLoopAsTheGameExpects)
          {{PLAY_LOOPING, 0, 1, 0, 0}, {RENDER, 8000, 1, 0, 999}, {RENDER, 4400, 1, 0, 999}}},
         {"a one-shot request on a looping buffer lets it run out",
          1000,
-         {{PLAY_LOOPING, 0, 1, 0, 0}, {RENDER, 2000, 1, 498, 502}, {PLAY_ONCE, 0, 1, 498, 502},
-          {RENDER, 1980, 1, 993, 997}, {RENDER, 400, 0, 0, 0}}},
+         {{PLAY_LOOPING, 0, 1, 0, 0},
+          {RENDER, 2000, 1, 498, 502},
+          {PLAY_ONCE, 0, 1, 498, 502},
+          {RENDER, 1980, 1, 993, 997},
+          {RENDER, 400, 0, 0, 0}}},
         {"stopping a stopped buffer changes nothing",
          11025,
          {{STOP, 0, 0, 0, 0}, {PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 400, 1, 99, 101}}},
         {"the frequency sets the speed of play",
          11025,
-         {{FREQUENCY, 22050, 0, 0, 0}, {PLAY_ONCE, 0, 1, 0, 0}, {RENDER, 4410, 1, 2202, 2208},
-          {FREQUENCY, 5512, 1, 2202, 2208}, {RENDER, 4410, 1, 2752, 2760}}},
+         {{FREQUENCY, 22050, 0, 0, 0},
+          {PLAY_ONCE, 0, 1, 0, 0},
+          {RENDER, 4410, 1, 2202, 2208},
+          {FREQUENCY, 5512, 1, 2202, 2208},
+          {RENDER, 4410, 1, 2752, 2760}}},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -128,20 +140,20 @@ TEST_F(LoopbackTest, BuffersPlayStopAndLoopAsTheGameExpects)
         for (const Step& step : script.steps) {
             SCOPED_TRACE("step " + std::to_string(index++));
             switch (step.op) {
-            case PLAY_ONCE:
-            case PLAY_LOOPING:
-                EXPECT_EQ(PlatPlaySoundBuffer(buffer, step.op == PLAY_LOOPING), 0);
-                EXPECT_EQ(Status(buffer).looping, step.op == PLAY_LOOPING);
-                break;
-            case STOP:
-                EXPECT_EQ(PlatStopSoundBuffer(buffer), 0);
-                break;
-            case RENDER:
-                Render(step.argument);
-                break;
-            case FREQUENCY:
-                EXPECT_EQ(PlatSetSoundBufferFrequency(buffer, step.argument), 0);
-                break;
+                case PLAY_ONCE:
+                case PLAY_LOOPING:
+                    EXPECT_EQ(PlatPlaySoundBuffer(buffer, step.op == PLAY_LOOPING), 0);
+                    EXPECT_EQ(Status(buffer).looping, step.op == PLAY_LOOPING);
+                    break;
+                case STOP:
+                    EXPECT_EQ(PlatStopSoundBuffer(buffer), 0);
+                    break;
+                case RENDER:
+                    Render(step.argument);
+                    break;
+                case FREQUENCY:
+                    EXPECT_EQ(PlatSetSoundBufferFrequency(buffer, step.argument), 0);
+                    break;
             }
             PlatSoundBufferStatus status = Status(buffer);
             EXPECT_EQ(status.playing, step.playing);
@@ -163,9 +175,15 @@ TEST_F(LoopbackTest, FrequencyBecomesPitchWithinTheRatesABufferTakes)
         float pitch;  // afterwards
     };
     const Case cases[] = {
-        {12025, 0, 12025.0f / 11025.0f}, {11025, 0, 1.0f},   {22050, 0, 2.0f},    {100, 0, 100.0f / 11025.0f},
-        {99, 1, 100.0f / 11025.0f},       {200000, 0, 200000.0f / 11025.0f},     {200001, 1, 200000.0f / 11025.0f},
-        {0, 0, 1.0f},                     {0xFFFFFFFFu, 1, 1.0f},
+        {12025, 0, 12025.0f / 11025.0f},
+        {11025, 0, 1.0f},
+        {22050, 0, 2.0f},
+        {100, 0, 100.0f / 11025.0f},
+        {99, 1, 100.0f / 11025.0f},
+        {200000, 0, 200000.0f / 11025.0f},
+        {200001, 1, 200000.0f / 11025.0f},
+        {0, 0, 1.0f},
+        {0xFFFFFFFFu, 1, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
@@ -190,7 +208,7 @@ TEST_F(LoopbackTest, SizesALockAndAnUnlockAccept)
     EXPECT_EQ(PlatUnlockSoundBuffer(buffer, nullptr, 0, nullptr, 0), 1);  // nothing locked
     ASSERT_EQ(PlatLockSoundBuffer(buffer, 64, &first, &firstBytes, &second, &secondBytes), 0);
     void* again;
-    EXPECT_EQ(PlatLockSoundBuffer(buffer, 64, &again, &firstBytes, &second, &secondBytes), 1);  // already locked
+    EXPECT_EQ(PlatLockSoundBuffer(buffer, 64, &again, &firstBytes, &second, &secondBytes), 1);      // already locked
     EXPECT_EQ(PlatUnlockSoundBuffer(buffer, static_cast<uint8_t*>(first) + 1, 63, nullptr, 0), 1);  // not the lock's
     EXPECT_EQ(PlatUnlockSoundBuffer(buffer, first, 64, nullptr, 0), 0);
 }
@@ -272,7 +290,8 @@ TEST_F(LoopbackTest, TheEngineNoteFollowsSetEffectFrequency)
 {
     std::vector<uint8_t> tone(11025);
     for (size_t i = 0; i < tone.size(); i++)
-        tone[i] = uint8_t(std::lround(128.0 + 100.0 * std::sin(2.0 * 3.14159265358979323846 * 441.0 * double(i) / 11025.0)));
+        tone[i] =
+            uint8_t(std::lround(128.0 + 100.0 * std::sin(2.0 * 3.14159265358979323846 * 441.0 * double(i) / 11025.0)));
     char fileName[] = "/tmp/vbtoneXXXXXX";
     int fd = mkstemp(fileName);
     ASSERT_GE(fd, 0);

@@ -13,7 +13,10 @@
 #include "tests/platform/contract.h"
 
 // Windows' own OpenGL 1.1 rasteriser.
-bool IsGenericRendererName(const std::string& renderer) { return renderer == "GDI Generic"; }
+bool IsGenericRendererName(const std::string& renderer)
+{
+    return renderer == "GDI Generic";
+}
 
 const char* const SYSTEM_LIBRARY = "opengl32";
 

@@ -1,16 +1,16 @@
 // Test hooks of the OpenAL sound layer: an in-process loopback device whose mix a test renders and measures.
-#include "platform/sdl/loopback.h"
+#include "platform/openal/loopback.h"
 
 #include <AL/alext.h>
 
-#include "platform/sdl/openal_device.h"
+#include "platform/openal/openal_device.h"
 #include "platform/sound.h"
 
-static uint32_t requestedRate;   // 0: no loopback requested
+static uint32_t requestedRate;  // 0: no loopback requested
 static ALCdevice* loopbackDevice;
 // The context attributes of a loopback device: the format its mix is rendered in (the rate is filled in).
-static ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                              ALC_FREQUENCY, 0, 0};
+static ALCint attributes[] = {
+    ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, 0, 0};
 
 static LPALCLOOPBACKOPENDEVICESOFT loopbackOpen;
 static LPALCISRENDERFORMATSUPPORTEDSOFT renderFormatSupported;
@@ -23,7 +23,8 @@ int PlatLoopbackBegin(uint32_t sampleRate)
 {
     if (sampleRate == 0 || alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
         return 1;
-    loopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    loopbackOpen =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -43,7 +44,10 @@ int PlatLoopbackBegin(uint32_t sampleRate)
     return 0;
 }
 
-void PlatLoopbackEnd() { requestedRate = 0; }
+void PlatLoopbackEnd()
+{
+    requestedRate = 0;
+}
 
 static ALCdevice* OpenRequestedLoopback(const ALCint** contextAttributes)
 {

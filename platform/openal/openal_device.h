@@ -19,7 +19,7 @@ struct PlatSoundBuffer {
     ALuint source;
     std::vector<uint8_t> samples;  // the buffer's samples on our side: locks hand out regions of these
     bool locked;
-    uint32_t lockAt;               // where the current lock starts
+    uint32_t lockAt;  // where the current lock starts
 };
 
 // Another way of opening the device, in place of the default one: set only by the test library that renders the
@@ -32,3 +32,7 @@ struct OpenalDeviceHooks {
 };
 
 extern OpenalDeviceHooks openalDeviceHooks;
+
+// Silences what the system's sound libraries would print as the device is looked for; called before each open.
+// Each platform that links this module defines it (Linux: OpenAL Soft's log and alsa-lib's messages).
+void PlatOpenalQuietLibraries();

@@ -1,13 +1,11 @@
-// The sound device on OpenAL Soft: static buffers of 8-bit mono samples, each played by a source of its own.
-#include <dlfcn.h>
-
+// The sound device on OpenAL (OpenAL Soft on Linux, Emscripten's on Web Audio in browsers): static buffers of 8-bit
+// mono samples, each played by a source of its own.
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "platform/sdl/openal_device.h"
+#include "platform/openal/openal_device.h"
 
 static const ALsizei BUFFER_RATE = 11025;
 // The sizes a static buffer may have, and the playback rates it may be set to; 0 restores the buffer's own rate.
@@ -21,34 +19,11 @@ static PlatSoundDevice* openDevice;
 
 OpenalDeviceHooks openalDeviceHooks;
 
-// alsa-lib's error handler; its messages are formatted from the last argument on.
-typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int error, const char* format, ...);
-
-static void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// Without a sound card the game runs silent, as it should, but the libraries say so on stderr as they look for a
-// device: alsa-lib in eight lines, OpenAL Soft in one more. OpenAL Soft's log is silenced unless the player has set
-// ALSOFT_LOGLEVEL, which it reads when first used; alsa-lib's messages are dropped. alsa-lib is found at run time, as
-// OpenAL Soft finds it, so that the game does not link it; it stays loaded, so the handler stays set.
-static void QuietSoundLibraries()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        typedef int (*SetHandler)(AlsaErrorHandler);
-        if (SetHandler setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-            setHandler(DropAlsaMessage);
-    }
-}
-
 PlatSoundDevice* PlatOpenSoundDevice()
 {
     if (openDevice != nullptr)
         return nullptr;
-    QuietSoundLibraries();
+    PlatOpenalQuietLibraries();
     const ALCint* attributes = nullptr;
     ALCdevice* device = openalDeviceHooks.open ? openalDeviceHooks.open(&attributes) : nullptr;
     if (device == nullptr)
