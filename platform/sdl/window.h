@@ -20,6 +20,12 @@ struct PlatDeviceContext {
 // ends with 0). A hang-up that the program was started to ignore stays ignored. Called once SDL has started.
 void PlatSdlWatchHangUp();
 
+// Asks SDL for the kind of OpenGL context to come, for windows created and contexts made from now on: desktop
+// OpenGL in its compatibility profile, or OpenGL ES 2.0.
+void PlatSdlAskForContext(bool es2);
+// Whether the player asked for OpenGL ES 2 with VB_OPENGL=es2 in the environment.
+bool PlatSdlWantsES2();
+
 struct PlatWindow {
     SDL_Window* sdl;  // none for the window of another running instance
     PlatWindowProc windowProc;
