@@ -1,4 +1,4 @@
-// The SDL layer's OpenGL context: device contexts, pixel formats, contexts, buffer swaps and the picture's viewport.
+// The SDL layer's OpenGL context: the window's device context, contexts, buffer swaps and the picture's viewport.
 #include <GL/gl.h>
 
 #include <cstring>
@@ -11,48 +11,16 @@
 #include "platform/viewport.h"
 #include "platform/window.h"
 
-namespace {
-
-// The one pixel format a window has: the one it was created with.
-constexpr int WINDOW_FORMAT = 1;
-
-}  // namespace
-
 PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
 {
     if (!window || !window->sdl)
         return nullptr;
-    window->deviceContext.held = 1;
-    return &window->deviceContext;
-}
-
-int PlatReleaseDeviceContext(PlatWindow* window, PlatDeviceContext* dc)
-{
-    if (!window || !dc || dc->window != window || !dc->held)
-        return 1;
-    dc->held = 0;
-    return 0;
-}
-
-int PlatChoosePixelFormat(PlatDeviceContext* dc, const PlatPixelFormat* request)
-{
-    if (!dc || !request)
-        return 0;
-    // The window was made double-buffered with the deepest depth buffer the system gave; that is the closest.
-    return WINDOW_FORMAT;
-}
-
-int PlatSetPixelFormat(PlatDeviceContext* dc, int format)
-{
-    if (!dc || format != WINDOW_FORMAT)
-        return 1;
-    dc->pixelFormat = format;
-    return 0;
+    return PlatHoldDeviceContext(window);
 }
 
 PlatGLContext* PlatCreateGLContext(PlatDeviceContext* dc)
 {
-    if (!dc || dc->pixelFormat != WINDOW_FORMAT)
+    if (!PlatPixelFormatSet(dc))
         return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(dc->window->sdl);
     if (!context) {
