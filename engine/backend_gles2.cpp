@@ -209,6 +209,13 @@ void SetViewport(int x, int y, int width, int height)
     glViewport(x, y, width, height);
 }
 
+// What is held back, the next frame's clear too: what reads the picture after this finds the frame as drawn.
+void Flush()
+{
+    ClearIfPending();
+    SendBatch();
+}
+
 void SetCurrentColour(float red, float green, float blue)
 {
     current[0] = red;
@@ -220,4 +227,4 @@ void SetCurrentColour(float red, float green, float blue)
 
 extern const RenderBackend openGLES2Backend;
 const RenderBackend openGLES2Backend = {DrawPlainPolygon, SetClearColour, EndFrame,         DrawShadedPolygon,
-                                        StartContext,     SetViewport,    SetCurrentColour, SendBatch};
+                                        StartContext,     SetViewport,    SetCurrentColour, Flush};

@@ -39,3 +39,5 @@ typedef void (*PlatGLProcedure)();
 PlatGLProcedure PlatGetGLProcedure(const char* name);
 // 1 when the current context renders with the system's generic software renderer.
 int PlatIsGenericRenderer();
+// 1 when the current context is OpenGL ES 2 (WebGL in a browser), 0 when it is desktop OpenGL.
+int PlatContextIsES2();

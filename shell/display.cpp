@@ -162,11 +162,19 @@ int CreateGLContext()
         return 255;
     }
     glContext = PlatCreateGLContext(deviceContext);
-    if (!glContext || PlatMakeCurrent(deviceContext, glContext) != 0) {
+    const char* failure = nullptr;
+    if (!glContext)
+        failure = "the context cannot be created";
+    else if (PlatMakeCurrent(deviceContext, glContext) != 0)
+        failure = "the context cannot be made current";
+    // The system may give an OpenGL ES 2 context (where it offers only that, or where the player asked for it);
+    // the ES 2 back end draws with it.
+    else if (PlatContextIsES2() && SelectBackend(BACKEND_OPENGL_ES2) != 0)
+        failure = "it is OpenGL ES 2, which this build cannot draw with";
+    if (failure) {
         RestoreDisplayMode();
         ReleaseGLContext();
-        RecordFailure(NO_CONTEXT, WINDOW_NAME,
-                      glContext ? "the context cannot be made current" : "the context cannot be created");
+        RecordFailure(NO_CONTEXT, WINDOW_NAME, failure);
         return 255;
     }
     renderBackend.startContext();

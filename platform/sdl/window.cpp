@@ -146,7 +146,7 @@ bool CoversScreen(SDL_Window* window, const SDL_Rect& screen)
 SDL_Window* CreateSdlWindow(const char* title, int depthBits, int windowWidth, int windowHeight)
 {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    PlatSdlAskForContext(PlatSdlWantsES2());
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);

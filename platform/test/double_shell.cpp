@@ -352,6 +352,11 @@ int PlatIsGenericRenderer()
     return shell.genericRenderer ? 1 : 0;
 }
 
+int PlatContextIsES2()
+{
+    return shell.contextIsES2 ? 1 : 0;
+}
+
 PlatLibrary* PlatLoadLibrary(const char* name)
 {
     dbl::Record(std::string("LoadLibrary ") + name);

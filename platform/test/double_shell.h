@@ -48,6 +48,7 @@ struct ShellScript {
     int windowed;                           // what PlatSetWindowed was last given
     bool minimised;                         // the game window's minimised flag; PlatShowWindow sets and clears it
     bool genericRenderer;                   // PlatIsGenericRenderer
+    bool contextIsES2;                      // PlatContextIsES2
     std::vector<std::string> libraries;     // shared libraries that PlatLoadLibrary finds ("glide3x")
     std::vector<std::string> messageBoxes;  // "caption|text" of every message box shown
     int cursorShown;                        // the display count of the cursor; shown while it is 0 or more

@@ -14,21 +14,23 @@ namespace {
 // Gives the browser its turn at once, without the timer's delay: the browser presents the canvas drawn since the
 // last turn, then runs the page's events. The page counts the frames presented and notes when the first one was (in
 // milliseconds from the navigation), for its tests and figures.
+// clang-format off
 EM_ASYNC_JS(void, WebPresent, (), {
     Module.vbFrames = (Module.vbFrames || 0) + 1;
-    if (Module.vbFrames == = 1)
+    if (Module.vbFrames === 1)
         Module.vbFirstFrame = performance.now();
     if (!Module.vbTurn) {
         const channel = new MessageChannel();
         const waiting = [];
-        channel.port1.onmessage = () = > waiting.shift()();
-        Module.vbTurn = () = > new Promise((resume) = > {
-                                 waiting.push(resume);
-                                 channel.port2.postMessage(0);
-                             });
+        channel.port1.onmessage = () => waiting.shift()();
+        Module.vbTurn = () => new Promise((resume) => {
+            waiting.push(resume);
+            channel.port2.postMessage(0);
+        });
     }
     await Module.vbTurn();
 });
+// clang-format on
 
 // Keeps the canvas's drawing buffer at its size on the page, in the screen's own pixels.
 void FitCanvas()
@@ -128,4 +130,10 @@ int PlatIsGenericRenderer()
 {
     // A page cannot tell a software renderer reliably, and it has no 3dfx card to suggest drivers for.
     return 0;
+}
+
+int PlatContextIsES2()
+{
+    // WebGL 1 is OpenGL ES 2.
+    return 1;
 }

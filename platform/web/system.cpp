@@ -31,27 +31,27 @@ bool Under(const char* path, const char* folder)
 
 // Writes the save folder through to IndexedDB. The writes queue behind each other; the first that fails puts the
 // failure line on the page and the console, and the game goes on. The page waits for them before it shows the end.
+// clang-format off
 EM_JS(void, WebSyncSaves, (), {
-    Module.vbSyncs =
-        (Module.vbSyncs || Promise.resolve())
-            .then(() = > new Promise((done) = > {
-                           FS.syncfs(
-                               false, (error) = > {
-                                   if (error && !Module.vbSavesRefused) {
-                                       Module.vbSavesRefused = true;
-                                       const reason =
-                                           error.message ||
-                                           (error.errno != = undefined ? 'error ' + error.errno : String(error));
-                                       Module.printErr('vollenbrak3d: cannot keep the saves: IndexedDB: ' + reason);
-                                   }
-                                   done();
-                               });
-                       }));
+    Module.vbSyncs = (Module.vbSyncs || Promise.resolve()).then(() => new Promise((done) => {
+        FS.syncfs(false, (error) => {
+            if (error && !Module.vbSavesRefused) {
+                Module.vbSavesRefused = true;
+                const reason = error.message || (error.errno !== undefined ? 'error ' + error.errno : String(error));
+                Module.printErr('vollenbrak3d: cannot keep the saves: IndexedDB: ' + reason);
+            }
+            done();
+        });
+    }));
 });
+// clang-format on
 
 // A message box is a line on the page: the browser's own box would stop the page, and nothing waits for it.
-EM_JS(void, WebNote, (const char* text),
-      { Module.print(UTF8ToString(text).split(String.fromCharCode(10)).filter((line) = > line).join(' ')); });
+// clang-format off
+EM_JS(void, WebNote, (const char* text), {
+    Module.print(UTF8ToString(text).split(String.fromCharCode(10)).filter((line) => line).join(' '));
+});
+// clang-format on
 
 // The program's one module; the handle only has to be distinct from none.
 struct PlatInstance {

@@ -148,3 +148,9 @@ int PlatIsGenericRenderer()
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return renderer && std::strcmp(renderer, GENERIC_RENDERER) == 0 ? 1 : 0;
 }
+
+int PlatContextIsES2()
+{
+    // WGL makes desktop OpenGL contexts only.
+    return 0;
+}

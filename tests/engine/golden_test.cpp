@@ -1,9 +1,11 @@
-// Golden picture of the OpenGL back end: a small scene drawn through the real platform layer.
-// Placed models, one cut by the near plane, and a line of text are compared with a committed picture;
-// VB_UPDATE_GOLDEN=1 rewrites the picture instead.
+// Golden picture of the OpenGL back ends: a small scene drawn through the real platform layer, by the OpenGL 1.x back
+// end in a desktop context and by the ES 2 one in an OpenGL ES 2 context. Placed models, one cut by the near plane,
+// and a line of text are compared with one committed picture; VB_UPDATE_GOLDEN=1 rewrites it from OpenGL 1.x.
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,29 +41,45 @@ struct Picture {
     std::vector<unsigned char> rgb;  // top row first
 };
 
-// The back buffer inside the picture's viewport, top row first.
+// The back buffer (what a double-buffered context reads) inside the picture's viewport, top row first. Read as
+// RGBA, the one form that OpenGL ES 2 always reads.
 Picture ReadPicture(int x, int y, int width, int height)
 {
     Picture p;
     p.width = width;
     p.height = height;
-    std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 3);
+    std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    p.rgb.resize(rows.size());
-    size_t stride = static_cast<size_t>(width) * 3;
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    p.rgb.resize(static_cast<size_t>(width) * height * 3);
     for (int row = 0; row < height; ++row)
-        std::copy(rows.begin() + row * stride, rows.begin() + (row + 1) * stride,
-                  p.rgb.begin() + (height - 1 - row) * stride);
+        for (int column = 0; column < width; ++column)
+            for (int c = 0; c < 3; ++c)
+                p.rgb[((height - 1 - row) * static_cast<size_t>(width) + column) * 3 + c] =
+                    rows[(row * static_cast<size_t>(width) + column) * 4 + c];
     return p;
 }
 
-class GoldenPicture : public testing::Test {
+// The back end under test, and the kind of context the SDL layer is asked for (VB_OPENGL=es2 for ES 2).
+struct BackendCase {
+    const char* name;
+    int backend;
+    bool es2;
+};
+void PrintTo(const BackendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GoldenPicture : public testing::TestWithParam<BackendCase> {
 protected:
     PlatDeviceContext* deviceContext = nullptr;
     void SetUp() override
     {
+        if (GetParam().es2)
+            setenv("VB_OPENGL", "es2", 1);
+        else
+            unsetenv("VB_OPENGL");
         ASSERT_EQ(PlatStartSystem(), 0);
         ASSERT_EQ(PlatRegisterWindowClass(PlatModuleInstance(), CLASS_NAME, PictureWindowProc), 0);
         window = PlatCreateWindow(PlatModuleInstance(), CLASS_NAME, CLASS_NAME, 640, 480);
@@ -74,22 +92,15 @@ protected:
         context = PlatCreateGLContext(deviceContext);
         ASSERT_NE(context, nullptr);
         ASSERT_EQ(PlatMakeCurrent(deviceContext, context), 0);
+        ASSERT_EQ(PlatContextIsES2(), GetParam().es2 ? 1 : 0);
         SetPresentTarget(deviceContext);
-
-        // The screen projection the back end draws for: 0..1 across and up, depth -1..1, nearer wins.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        ASSERT_EQ(SelectBackend(GetParam().backend), 0);
+        renderBackend.startContext();
         PlatGetPictureViewport(deviceContext, &vx, &vy, &vw, &vh);
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        renderBackend.viewport(vx, vy, vw, vh);
 
         InitClipper();
         BuildTrigTables();
-        ASSERT_EQ(SelectBackend(BACKEND_OPENGL), 0);
     }
     void TearDown() override
     {
@@ -101,6 +112,7 @@ protected:
         SetPresentTarget(nullptr);
         PlatMakeCurrent(nullptr, nullptr);
         PlatDeleteGLContext(context);
+        unsetenv("VB_OPENGL");
     }
 
     PlatWindow* window = nullptr;
@@ -111,7 +123,7 @@ protected:
     Model* wall = nullptr;
 };
 
-TEST_F(GoldenPicture, ForestBoxesAndText)
+TEST_P(GoldenPicture, ForestBoxesAndText)
 {
     tree = shapes::ModelFromBytes(shapes::TreeBytes());
     box = shapes::ModelFromBytes(shapes::BoxBytes());
@@ -176,23 +188,26 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
     Picture actual = drawScene();
     ASSERT_EQ(actual.width, 640);
     ASSERT_EQ(actual.height, 480);
-    // The polygons batched into vertex arrays (the default) and sent one by one draw the very same pixels.
-    SetPolygonBatching(0);
-    Picture immediate = drawScene();
-    SetPolygonBatching(1);
-    EXPECT_TRUE(immediate.rgb == actual.rgb) << "the batched and the immediate polygons draw different pictures";
+    // The OpenGL 1.x polygons batched into vertex arrays (the default) and sent one by one draw the very same pixels.
+    if (GetParam().backend == BACKEND_OPENGL) {
+        SetPolygonBatching(0);
+        Picture immediate = drawScene();
+        SetPolygonBatching(1);
+        EXPECT_TRUE(immediate.rgb == actual.rgb) << "the batched and the immediate polygons draw different pictures";
+    }
 
-    // Presenting the frame leaves the next one cleared to the clear colour.
+    // Presenting the frame leaves the next one cleared to the clear colour, by the time anything reads it.
     renderBackend.endFrame();
+    FlushPolygons();
     Picture cleared = ReadPicture(vx, vy, vw, vh);
     EXPECT_EQ(cleared.rgb[0], 0);
     EXPECT_EQ(cleared.rgb[2], 26);
     EXPECT_EQ(cleared.rgb[cleared.rgb.size() / 2 + 2], 26);
 
     std::string golden = std::string(VB_GOLDEN_DIR) + "/engine_scene.png";
-    std::string actualPath = std::string(VB_ACTUAL_DIR) + "/engine_scene.png.actual";
+    std::string actualPath = std::string(VB_ACTUAL_DIR) + "/engine_scene_" + GetParam().name + ".png.actual";
     const char* update = std::getenv("VB_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
+    if (update != nullptr && std::string(update) == "1" && GetParam().backend == BACKEND_OPENGL) {
         ASSERT_NE(stbi_write_png(golden.c_str(), actual.width, actual.height, 3, actual.rgb.data(), actual.width * 3),
                   0);
         return;
@@ -205,6 +220,8 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
     // Small differences between renderer versions are tolerated: a few channel steps anywhere, larger ones only
     // on a handful of edge pixels.
     long differing = 0;
+    long notEqual = 0;
+    int largest = 0;
     double total = 0;
     for (int i = 0; i < w * h; ++i) {
         int worst = 0;
@@ -215,14 +232,26 @@ TEST_F(GoldenPicture, ForestBoxesAndText)
         }
         if (worst > 24)
             ++differing;
+        if (worst > 0)
+            ++notEqual;
+        largest = std::max(largest, worst);
     }
     stbi_image_free(expected);
     double meanDifference = total / (w * h * 3.0);
+    std::printf("%s: %ld of %d pixels differ from the golden picture, by %d channel steps at most\n", GetParam().name,
+                notEqual, w * h, largest);
     bool same = differing <= w * h / 500 && meanDifference < 1.0;
     if (!same)
         stbi_write_png(actualPath.c_str(), actual.width, actual.height, 3, actual.rgb.data(), actual.width * 3);
     EXPECT_TRUE(same) << differing << " pixels differ clearly, mean difference " << meanDifference << "; see "
                       << actualPath;
 }
+
+const BackendCase backendCases[] = {
+    {"opengl", BACKEND_OPENGL, false},
+    {"opengl_es2", BACKEND_OPENGL_ES2, true},
+};
+INSTANTIATE_TEST_SUITE_P(Backends, GoldenPicture, testing::ValuesIn(backendCases),
+                         [](const testing::TestParamInfo<BackendCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,12 @@ FILE* OpenBytes(const std::string& bytes)
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes)
 {
+    // The process number alone does not tell test programs apart where every process has the same one (a
+    // WebAssembly build under node), and tests run side by side: a random number drawn once per program does.
     static int serial;
-    std::string path =
-        testing::TempDir() + "engine_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + "_" + name;
+    static const unsigned program = std::random_device{}();
+    std::string path = testing::TempDir() + "engine_" + std::to_string(getpid()) + "_" + std::to_string(program) + "_" +
+                       std::to_string(serial++) + "_" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

@@ -304,7 +304,7 @@ struct SaveCase {
     std::function<void()> prepare;
     const char* highscore;  // afterwards, as hex
     const char* settings;
-    const char* line;  // what the entry is left to report
+    std::string line;  // what the entry is left to report
 };
 
 TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
@@ -340,7 +340,8 @@ TEST_F(DataFiles, SaveGameDataReplacesBothFilesWhole)
              WriteFile("settings.dat", Hex("6666663f0000a041"));
              dbl::syncFileError = EIO;
          },
-         "07000000", "6666663f0000a041", "vollenbrak3d: cannot save: highscore.dat: Input/output error"},
+         "07000000", "6666663f0000a041",
+         std::string("vollenbrak3d: cannot save: highscore.dat: ") + std::strerror(EIO)},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -345,6 +345,29 @@ TEST(CreateGLContext, TheBackEndSetsUpTheContextOnceItIsCurrent)
     }
 }
 
+// A system that gives an OpenGL ES 2 context gets the ES 2 back end, where the build has one, and a failed start with
+// the reason where it has not.
+TEST(CreateGLContext, AnES2ContextIsDrawnByTheES2BackEnd)
+{
+    ResetShell();
+    ASSERT_EQ(SetDisplayMode(640, 480), 0);
+    ASSERT_EQ(CreateGameWindow(), 0);
+    const bool buildHasES2 = SelectBackend(BACKEND_OPENGL_ES2) == 0;
+    const RenderBackend es2 = renderBackend;
+    SelectBackend(BACKEND_OPENGL);
+    dbl::shell.contextIsES2 = true;
+    if (buildHasES2) {
+        EXPECT_EQ(CreateGLContext(), 0);
+        EXPECT_EQ(renderBackend.plainPolygon, es2.plainPolygon);
+        EXPECT_EQ(renderBackend.endFrame, es2.endFrame);
+    } else {
+        EXPECT_EQ(CreateGLContext(), 255);
+        EXPECT_EQ(glContext, nullptr);
+    }
+    ReleaseDisplay();
+    SelectBackend(BACKEND_OPENGL);
+}
+
 TEST(InitDisplay, ShowsWindowWithTheStartupShowCommand)
 {
     ResetShell();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ TEST_F(Entry, SaysWhatItHasToSayAndWhyItStopped)
          },
          0,
          "",
-         "vollenbrak3d: cannot save: highscore.dat: Input/output error\n",
+         std::string("vollenbrak3d: cannot save: highscore.dat: ") + std::strerror(EIO) + "\n",
          true},
         {"a recording prints its line",
          {"--record", "run.demo"},
