@@ -1,4 +1,4 @@
-// The SDL layer's OpenGL context: device contexts, pixel formats, desktop or ES 2 contexts, swaps, the picture's
+// The SDL layer's OpenGL context: the window's device context, desktop or ES 2 contexts, swaps, the picture's
 // viewport.
 #include <GL/gl.h>
 
@@ -18,9 +18,6 @@
 
 namespace {
 
-// The one pixel format a window has: the one it was created with.
-constexpr int WINDOW_FORMAT = 1;
-
 // The contexts made as OpenGL ES 2.
 std::vector<SDL_GLContext> es2Contexts;
 
@@ -30,37 +27,12 @@ PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
 {
     if (!window || !window->sdl)
         return nullptr;
-    window->deviceContext.held = 1;
-    return &window->deviceContext;
-}
-
-int PlatReleaseDeviceContext(PlatWindow* window, PlatDeviceContext* dc)
-{
-    if (!window || !dc || dc->window != window || !dc->held)
-        return 1;
-    dc->held = 0;
-    return 0;
-}
-
-int PlatChoosePixelFormat(PlatDeviceContext* dc, const PlatPixelFormat* request)
-{
-    if (!dc || !request)
-        return 0;
-    // The window was made double-buffered with the deepest depth buffer the system gave; that is the closest.
-    return WINDOW_FORMAT;
-}
-
-int PlatSetPixelFormat(PlatDeviceContext* dc, int format)
-{
-    if (!dc || format != WINDOW_FORMAT)
-        return 1;
-    dc->pixelFormat = format;
-    return 0;
+    return PlatHoldDeviceContext(window);
 }
 
 PlatGLContext* PlatCreateGLContext(PlatDeviceContext* dc)
 {
-    if (!dc || dc->pixelFormat != WINDOW_FORMAT)
+    if (!PlatPixelFormatSet(dc))
         return nullptr;
     bool es2 = PlatSdlWantsES2();
     PlatSdlAskForContext(es2);

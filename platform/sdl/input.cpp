@@ -2,10 +2,10 @@
 // SDL's game-controller API.
 #include <SDL.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/handles.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -13,13 +13,6 @@
 struct PlatInputSystem {
     bool gamepads;  // SDL's game-controller subsystem is running
     std::vector<SDL_GameController*> controllers;
-};
-
-struct PlatInputDevice {
-    int kind;
-    bool levelSet;  // a cooperative level was accepted
-    int format;     // -1 until a data format is set
-    bool acquired;
 };
 
 // SDL's positional scancodes and the PC set-1 scan codes that name the same keys (a key sent with the E0 prefix
@@ -180,11 +173,6 @@ static const KeyCode keyCodes[] = {
     {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
-static uint32_t FormatBytes(int format)
-{
-    return format == PLAT_FORMAT_KEYBOARD ? 256u : format == PLAT_FORMAT_MOUSE ? 16u : 0u;
-}
-
 PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t)
 {
     // The devices read SDL's keyboard and mouse state, which needs its video subsystem.
@@ -216,96 +204,33 @@ void PlatReleaseInputSystem(PlatInputSystem* system)
     delete system;
 }
 
-PlatInputDevice* PlatCreateInputDevice(PlatInputSystem* system, int kind)
+void PlatForgetMouseMotion()
 {
-    if (system == nullptr || (kind != PLAT_DEVICE_KEYBOARD && kind != PLAT_DEVICE_MOUSE))
-        return nullptr;
-    return new PlatInputDevice{kind, false, -1, false};
-}
-
-void PlatReleaseInputDevice(PlatInputDevice* device)
-{
-    delete device;
-}
-
-int PlatSetCooperativeLevel(PlatInputDevice* device, PlatWindow*, uint32_t flags)
-{
-    // SDL hands the keyboard and mouse state to every program at once and keeps no per-window state to restrict
-    // reads by: shared background access is the one level on offer, with or without a window.
-    if (device == nullptr || device->acquired || flags != (PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND))
-        return PLAT_INPUT_FAILED;
-    device->levelSet = true;
-    return PLAT_INPUT_OK;
-}
-
-int PlatSetDataFormat(PlatInputDevice* device, int format)
-{
-    if (device == nullptr || device->acquired)
-        return PLAT_INPUT_FAILED;
-    // Each device delivers its own standard format only.
-    int own = device->kind == PLAT_DEVICE_KEYBOARD ? PLAT_FORMAT_KEYBOARD : PLAT_FORMAT_MOUSE;
-    if (format != own)
-        return PLAT_INPUT_FAILED;
-    device->format = format;
-    return PLAT_INPUT_OK;
-}
-
-int PlatAcquire(PlatInputDevice* device)
-{
-    // A device is acquired only once it is set up.
-    if (device == nullptr || !device->levelSet || device->format < 0)
-        return PLAT_INPUT_FAILED;
-    if (device->acquired)
-        return PLAT_INPUT_OK;
-    if (device->kind == PLAT_DEVICE_MOUSE) {
-        // Motion reported from now on: forget what gathered before the acquisition.
-        SDL_PumpEvents();
-        SDL_GetRelativeMouseState(nullptr, nullptr);
-    }
-    device->acquired = true;
-    return PLAT_INPUT_OK;
-}
-
-int PlatUnacquire(PlatInputDevice* device)
-{
-    if (device == nullptr)
-        return PLAT_INPUT_FAILED;
-    device->acquired = false;
-    return PLAT_INPUT_OK;
-}
-
-int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
-{
-    if (device == nullptr || out == nullptr)
-        return PLAT_INPUT_FAILED;
-    if (!device->acquired)
-        return PLAT_INPUT_NOT_ACQUIRED;
-    if (bytes != FormatBytes(device->format))
-        return PLAT_INPUT_FAILED;
     SDL_PumpEvents();
-    if (device->kind == PLAT_DEVICE_KEYBOARD) {
-        int count = 0;
-        const Uint8* down = SDL_GetKeyboardState(&count);
-        uint8_t keys[256] = {};
-        for (const KeyCode& key : keyCodes)
-            if (key.scancode < count && down[key.scancode])
-                keys[key.code] = 0x80;
-        std::memcpy(out, keys, sizeof keys);
-        return PLAT_INPUT_OK;
-    }
-    int x = 0;
-    int y = 0;
-    Uint32 buttons = SDL_GetRelativeMouseState(&x, &y);
-    struct {
-        int32_t lX, lY, lZ;
-        uint8_t buttons[4];
-    } mouse = {x, y, 0, {}};  // the game reads no wheel: its axis stays at rest
-    static_assert(sizeof mouse == 16, "the mouse format is 16 bytes");
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+}
+
+void PlatReadSystemKeyboard(uint8_t keys[256])
+{
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* down = SDL_GetKeyboardState(&count);
+    for (const KeyCode& key : keyCodes)
+        if (key.scancode < count && down[key.scancode])
+            keys[key.code] = 0x80;
+}
+
+void PlatReadSystemMouse(int32_t* x, int32_t* y, uint8_t buttons[4])
+{
+    SDL_PumpEvents();
+    int motionX = 0;
+    int motionY = 0;
+    Uint32 down = SDL_GetRelativeMouseState(&motionX, &motionY);
+    *x = motionX;
+    *y = motionY;
     static const Uint32 buttonMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
     for (int i = 0; i < 4; i++)
-        mouse.buttons[i] = (buttons & buttonMasks[i]) != 0 ? 0x80 : 0;
-    std::memcpy(out, &mouse, sizeof mouse);
-    return PLAT_INPUT_OK;
+        buttons[i] = (down & buttonMasks[i]) != 0 ? 0x80 : 0;
 }
 
 // Opens every game controller plugged in since the last read, and closes those that have gone.

@@ -1,4 +1,4 @@
-// The SDL layer's message queue, window classes, the game's window and the display modes it realises.
+// The SDL layer's message queue, the game's window and the display modes it realises.
 #include "platform/sdl/window.h"
 
 #include "platform/failure.h"
@@ -12,11 +12,6 @@
 
 namespace {
 
-struct WindowClass {
-    std::string name;
-    PlatWindowProc windowProc;
-};
-
 // The queue, with a mark on the one request to come forward that may wait in it.
 struct Queued {
     PlatMessage message;
@@ -25,7 +20,6 @@ struct Queued {
 
 std::deque<Queued> queue;
 bool forwardRequestQueued = false;
-std::vector<WindowClass> classes;
 std::vector<PlatWindow*> windows;
 
 // The window of another running instance: it has no SDL window; bringing it forward sends that instance a request.
@@ -185,6 +179,11 @@ void PlatSdlWatchHangUp()
     sigaction(SIGHUP, &action, nullptr);
 }
 
+PlatWindowRecord* PlatRecordOf(PlatWindow* window)
+{
+    return window;
+}
+
 int PlatPeekMessage(PlatMessage* out)
 {
     TakeSystemEvents();
@@ -206,25 +205,6 @@ void PlatWaitMessage(uint32_t timeoutMilliseconds)
     SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMilliseconds));
 }
 
-void PlatTranslateMessage(const PlatMessage*)
-{
-    // Key presses never become messages here (the game polls the keyboard), so there is nothing to translate.
-}
-
-long PlatDispatchMessage(const PlatMessage* message)
-{
-    PlatWindow* window = message->window;
-    if (!window || !window->windowProc)
-        return 0;
-    return window->windowProc(window, message);
-}
-
-long PlatDefaultWindowProc(PlatWindow*, const PlatMessage*)
-{
-    // Closing is already turned into PLAT_MSG_DESTROY by the queue; nothing else needs a default action.
-    return 0;
-}
-
 void PlatPostQuitMessage(int exitCode)
 {
     Post(PLAT_MSG_QUIT, nullptr, 0);
@@ -238,9 +218,8 @@ void PlatSetWindowed(int on)
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)
 {
-    for (PlatWindow* window : windows)
-        if (window->className == className && window->title == title)
-            return window;
+    if (PlatWindow* window = PlatFindWindowIn(windows, className, title))
+        return window;
     if (instanceSocket >= 0 || !InstanceClaimed(className, title))
         return nullptr;
     otherInstance.className = className;
@@ -248,25 +227,9 @@ PlatWindow* PlatFindWindow(const char* className, const char* title)
     return &otherInstance;
 }
 
-int PlatRegisterWindowClass(PlatInstance*, const char* className, PlatWindowProc windowProc)
-{
-    if (!className || !windowProc)
-        return 1;
-    for (WindowClass& known : classes)
-        if (known.name == className) {
-            known.windowProc = windowProc;
-            return 0;
-        }
-    classes.push_back({className, windowProc});
-    return 0;
-}
-
 PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* title, int width, int height)
 {
-    PlatWindowProc windowProc = nullptr;
-    for (const WindowClass& known : classes)
-        if (known.name == className)
-            windowProc = known.windowProc;
+    PlatWindowProc windowProc = PlatClassWindowProc(className);
     if (!windowProc || width <= 0 || height <= 0)
         return nullptr;
     // The instance's claim is taken with its window, so that a later start finds this one.
@@ -295,12 +258,7 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
     }
     PlatWindow* window = new PlatWindow();
     window->sdl = sdl;
-    window->windowProc = windowProc;
-    window->className = className;
-    window->title = title;
-    window->width = width;
-    window->height = height;
-    window->deviceContext.window = window;
+    PlatFillWindowRecord(window, windowProc, className, title, width, height);
     windows.push_back(window);
     SetMouseCaptured(true);
     return window;

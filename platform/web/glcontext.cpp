@@ -11,9 +11,6 @@
 
 namespace {
 
-// The one pixel format a canvas has: the one its context is made with.
-constexpr int CANVAS_FORMAT = 1;
-
 // Gives the browser its turn at once, without the timer's delay: the browser presents the canvas drawn since the
 // last turn, then runs the page's events. The page counts the frames presented and notes when the first one was (in
 // milliseconds from the navigation), for its tests and figures.
@@ -64,35 +61,12 @@ PlatDeviceContext* PlatGetDeviceContext(PlatWindow* window)
 {
     if (!window || window->otherTab)
         return nullptr;
-    window->deviceContext.held = 1;
-    return &window->deviceContext;
-}
-
-int PlatReleaseDeviceContext(PlatWindow* window, PlatDeviceContext* dc)
-{
-    if (!window || !dc || dc->window != window || !dc->held)
-        return 1;
-    dc->held = 0;
-    return 0;
-}
-
-int PlatChoosePixelFormat(PlatDeviceContext* dc, const PlatPixelFormat* request)
-{
-    // The canvas's context is double-buffered with a depth buffer of the browser's choosing: the closest there is.
-    return dc && request ? CANVAS_FORMAT : 0;
-}
-
-int PlatSetPixelFormat(PlatDeviceContext* dc, int format)
-{
-    if (!dc || format != CANVAS_FORMAT)
-        return 1;
-    dc->pixelFormat = format;
-    return 0;
+    return PlatHoldDeviceContext(window);
 }
 
 PlatGLContext* PlatCreateGLContext(PlatDeviceContext* dc)
 {
-    if (!dc || dc->pixelFormat != CANVAS_FORMAT)
+    if (!PlatPixelFormatSet(dc))
         return nullptr;
     FitCanvas();
     EmscriptenWebGLContextAttributes attributes;

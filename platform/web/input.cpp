@@ -4,19 +4,13 @@
 
 #include <cstring>
 
+#include "platform/handles.h"
 #include "platform/input.h"
 #include "platform/web/web.h"
 
 // The devices read what the page's events left: the system holds nothing of its own.
 struct PlatInputSystem {
     int unused;
-};
-
-struct PlatInputDevice {
-    int kind;
-    bool levelSet;  // a cooperative level was accepted
-    int format;     // -1 until a data format is set
-    bool acquired;
 };
 
 namespace {
@@ -254,11 +248,6 @@ void ListenToDevices()
     emscripten_set_blur_callback(page, nullptr, EM_TRUE, OnBlur);
 }
 
-uint32_t FormatBytes(int format)
-{
-    return format == PLAT_FORMAT_KEYBOARD ? 256u : format == PLAT_FORMAT_MOUSE ? 16u : 0u;
-}
-
 }  // namespace
 
 PlatInputSystem* PlatCreateInputSystem(PlatInstance*, uint32_t)
@@ -272,76 +261,22 @@ void PlatReleaseInputSystem(PlatInputSystem* system)
     delete system;
 }
 
-PlatInputDevice* PlatCreateInputDevice(PlatInputSystem* system, int kind)
+void PlatForgetMouseMotion()
 {
-    if (system == nullptr || (kind != PLAT_DEVICE_KEYBOARD && kind != PLAT_DEVICE_MOUSE))
-        return nullptr;
-    return new PlatInputDevice{kind, false, -1, false};
-}
-
-void PlatReleaseInputDevice(PlatInputDevice* device)
-{
-    delete device;
-}
-
-int PlatSetCooperativeLevel(PlatInputDevice* device, PlatWindow*, uint32_t flags)
-{
-    // The page hears its keys and mouse whichever window asks: shared background access is the one level on offer.
-    if (device == nullptr || device->acquired || flags != (PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND))
-        return PLAT_INPUT_FAILED;
-    device->levelSet = true;
-    return PLAT_INPUT_OK;
-}
-
-int PlatSetDataFormat(PlatInputDevice* device, int format)
-{
-    if (device == nullptr || device->acquired)
-        return PLAT_INPUT_FAILED;
-    int own = device->kind == PLAT_DEVICE_KEYBOARD ? PLAT_FORMAT_KEYBOARD : PLAT_FORMAT_MOUSE;
-    if (format != own)
-        return PLAT_INPUT_FAILED;
-    device->format = format;
-    return PLAT_INPUT_OK;
-}
-
-int PlatAcquire(PlatInputDevice* device)
-{
-    if (device == nullptr || !device->levelSet || device->format < 0)
-        return PLAT_INPUT_FAILED;
-    if (!device->acquired && device->kind == PLAT_DEVICE_MOUSE)
-        motionX = motionY = 0;  // motion reported from now on
-    device->acquired = true;
-    return PLAT_INPUT_OK;
-}
-
-int PlatUnacquire(PlatInputDevice* device)
-{
-    if (device == nullptr)
-        return PLAT_INPUT_FAILED;
-    device->acquired = false;
-    return PLAT_INPUT_OK;
-}
-
-int PlatGetDeviceState(PlatInputDevice* device, uint32_t bytes, void* out)
-{
-    if (device == nullptr || out == nullptr)
-        return PLAT_INPUT_FAILED;
-    if (!device->acquired)
-        return PLAT_INPUT_NOT_ACQUIRED;
-    if (bytes != FormatBytes(device->format))
-        return PLAT_INPUT_FAILED;
-    if (device->kind == PLAT_DEVICE_KEYBOARD) {
-        std::memcpy(out, keysDown, sizeof keysDown);
-        return PLAT_INPUT_OK;
-    }
-    struct {
-        int32_t lX, lY, lZ;
-        uint8_t buttons[4];
-    } mouse = {motionX, motionY, 0, {buttonsDown[0], buttonsDown[1], buttonsDown[2], buttonsDown[3]}};
-    static_assert(sizeof mouse == 16, "the mouse format is 16 bytes");
     motionX = motionY = 0;
-    std::memcpy(out, &mouse, sizeof mouse);
-    return PLAT_INPUT_OK;
+}
+
+void PlatReadSystemKeyboard(uint8_t keys[256])
+{
+    std::memcpy(keys, keysDown, sizeof keysDown);
+}
+
+void PlatReadSystemMouse(int32_t* x, int32_t* y, uint8_t buttons[4])
+{
+    *x = motionX;
+    *y = motionY;
+    motionX = motionY = 0;
+    std::memcpy(buttons, buttonsDown, sizeof buttonsDown);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The web layer's message queue, window classes and the game's window: the page's canvas, its focus and visibility.
+// The web layer's message queue and the game's window: the page's canvas, its focus and visibility.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,13 +11,7 @@
 
 namespace {
 
-struct WindowClass {
-    std::string name;
-    PlatWindowProc windowProc;
-};
-
 std::deque<PlatMessage> queue;
-std::vector<WindowClass> classes;
 std::vector<PlatWindow*> windows;
 // The game in another tab of the same site: it has no canvas here; bringing it forward asks that tab.
 PlatWindow otherTab;
@@ -109,6 +103,11 @@ void WebListen()
     pageActive = !EM_ASM_INT({ return document.hidden ? 1 : 0; });
 }
 
+PlatWindowRecord* PlatRecordOf(PlatWindow* window)
+{
+    return window;
+}
+
 int PlatPeekMessage(PlatMessage* out)
 {
     if (queue.empty())
@@ -129,24 +128,6 @@ void PlatWaitMessage(uint32_t timeoutMilliseconds)
     }
 }
 
-void PlatTranslateMessage(const PlatMessage*)
-{
-    // Key presses never become messages (the game polls the keyboard): nothing to translate.
-}
-
-long PlatDispatchMessage(const PlatMessage* message)
-{
-    PlatWindow* window = message->window;
-    if (!window || !window->windowProc)
-        return 0;
-    return window->windowProc(window, message);
-}
-
-long PlatDefaultWindowProc(PlatWindow*, const PlatMessage*)
-{
-    return 0;
-}
-
 void PlatPostQuitMessage(int exitCode)
 {
     Post(PLAT_MSG_QUIT, nullptr, 0);
@@ -160,9 +141,8 @@ void PlatSetWindowed(int on)
 
 PlatWindow* PlatFindWindow(const char* className, const char* title)
 {
-    for (PlatWindow* window : windows)
-        if (window->className == className && window->title == title)
-            return window;
+    if (PlatWindow* window = PlatFindWindowIn(windows, className, title))
+        return window;
     if (!WebOtherTabRunning())
         return nullptr;
     otherTab.className = className;
@@ -171,25 +151,9 @@ PlatWindow* PlatFindWindow(const char* className, const char* title)
     return &otherTab;
 }
 
-int PlatRegisterWindowClass(PlatInstance*, const char* className, PlatWindowProc windowProc)
-{
-    if (!className || !windowProc)
-        return 1;
-    for (WindowClass& known : classes)
-        if (known.name == className) {
-            known.windowProc = windowProc;
-            return 0;
-        }
-    classes.push_back({className, windowProc});
-    return 0;
-}
-
 PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* title, int width, int height)
 {
-    PlatWindowProc windowProc = nullptr;
-    for (const WindowClass& known : classes)
-        if (known.name == className)
-            windowProc = known.windowProc;
+    PlatWindowProc windowProc = PlatClassWindowProc(className);
     if (!windowProc || width <= 0 || height <= 0)
         return nullptr;
     // The page has one canvas: a second window would draw over the first.
@@ -198,12 +162,7 @@ PlatWindow* PlatCreateWindow(PlatInstance*, const char* className, const char* t
         return nullptr;
     }
     PlatWindow* window = new PlatWindow();
-    window->windowProc = windowProc;
-    window->className = className;
-    window->title = title;
-    window->width = width;
-    window->height = height;
-    window->deviceContext.window = window;
+    PlatFillWindowRecord(window, windowProc, className, title, width, height);
     windows.push_back(window);
     emscripten_set_window_title(title);
     // A window that covers the display is the page's full screen, which the click that starts play asks for.
