@@ -16,24 +16,30 @@ typedef DWORD(WINAPI* XInputGetStateCall)(DWORD, XINPUT_STATE*);
 
 struct PlatInputSystem {
     IDirectInput8A* directInput;
-    HMODULE xinput;  // none when the system has no XInput: the game plays without pads
-    XInputGetStateCall getState;
+    XInputGetStateCall getState;  // none when the system has no XInput: the game plays without pads
 };
 
-// XInput comes with Windows 8 and later as xinput1_4.dll, and with Windows Vista and 7 as xinput9_1_0.dll.
-static void LoadXInput(PlatInputSystem* system)
+// XInput comes with Windows 8 and later as xinput1_4.dll, and with Windows Vista and 7 as xinput9_1_0.dll. It is
+// loaded once and stays loaded until the process ends: XInput may run a thread of its own inside the library (Wine's
+// does, to follow devices), and unloading the library under that thread crashed the game on its way out.
+static XInputGetStateCall LoadXInput()
 {
+    static bool tried = false;
+    static XInputGetStateCall getState = nullptr;
+    if (tried)
+        return getState;
+    tried = true;
     for (const char* library : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
-        system->xinput = LoadLibraryA(library);
-        if (system->xinput == nullptr)
+        HMODULE xinput = LoadLibraryA(library);
+        if (xinput == nullptr)
             continue;
-        FARPROC call = GetProcAddress(system->xinput, "XInputGetState");
-        system->getState = reinterpret_cast<XInputGetStateCall>(reinterpret_cast<void*>(call));
-        if (system->getState != nullptr)
-            return;
-        FreeLibrary(system->xinput);
-        system->xinput = nullptr;
+        FARPROC call = GetProcAddress(xinput, "XInputGetState");
+        getState = reinterpret_cast<XInputGetStateCall>(reinterpret_cast<void*>(call));
+        if (getState != nullptr)
+            return getState;
+        FreeLibrary(xinput);
     }
+    return nullptr;
 }
 
 struct PlatInputDevice {
@@ -54,9 +60,7 @@ PlatInputSystem* PlatCreateInputSystem(PlatInstance* instance, uint32_t version)
         RecordFailure("cannot open the input devices", "DirectInput", "the system has no DirectInput 8");
         return nullptr;
     }
-    PlatInputSystem* system = new PlatInputSystem{directInput, nullptr, nullptr};
-    LoadXInput(system);
-    return system;
+    return new PlatInputSystem{directInput, LoadXInput()};
 }
 
 void PlatReleaseInputSystem(PlatInputSystem* system)
@@ -64,8 +68,6 @@ void PlatReleaseInputSystem(PlatInputSystem* system)
     if (!system)
         return;
     system->directInput->Release();
-    if (system->xinput != nullptr)
-        FreeLibrary(system->xinput);
     delete system;
 }
 
