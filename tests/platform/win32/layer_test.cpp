@@ -1,4 +1,7 @@
-// The Win32 layer under Wine on an X display: its answers to the contract (contract_test.cpp), and its sound buffers.
+// The Win32 layer under Wine on an X display: its answers to the contract (contract_test.cpp), its sound buffers, and
+// XInput's library kept loaded.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "shell/app.h"
@@ -33,6 +37,25 @@ uint32_t WriteCursor(PlatSoundBuffer* buffer, uint8_t* start)
     EXPECT_EQ(PlatLockSoundBuffer(buffer, 1, &first, &firstBytes, &second, &secondBytes), 0);
     EXPECT_EQ(PlatUnlockSoundBuffer(buffer, first, 0, second, 0), 0);
     return static_cast<uint32_t>(static_cast<uint8_t*>(first) - start);
+}
+
+bool XInputLoaded()
+{
+    return GetModuleHandleA("xinput1_4.dll") != nullptr || GetModuleHandleA("xinput9_1_0.dll") != nullptr;
+}
+
+// XInput may run a thread inside its library (Wine's does): unloaded under it when the input system was released,
+// the game crashed on its way out. The library stays loaded, and a second input system uses it again.
+TEST_F(Win32Layer, XInputStaysLoadedOnceTheInputSystemIsReleased)
+{
+    for (int round = 0; round < 2; ++round) {
+        PlatInputSystem* input = PlatCreateInputSystem(appInstance, 0x0800);
+        ASSERT_NE(input, nullptr);
+        if (!XInputLoaded())
+            GTEST_SKIP() << "the system has no XInput";
+        PlatReleaseInputSystem(input);
+        EXPECT_TRUE(XInputLoaded()) << "round " << round;
+    }
 }
 
 TEST_F(Win32Layer, SoundBuffersPlayStopWhereTheyAreAndTakeAFrequency)
