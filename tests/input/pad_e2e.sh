@@ -44,15 +44,19 @@ pid=$E2E_PID
 if wait_window && wait_until 10 title_shows; then
     pad "press a" "polls 3" "release a"
     check "south starts the game" wait_until 10 title_gone
-    pad "axis righttrigger 32767" "axis leftx -30000" "polls 20" "axis leftx 0" "polls 20" "axis righttrigger -32768"
+    # The bike is seen moving while the trigger holds the throttle open: let go, it slows to a standstill.
+    pad "axis righttrigger 32767" "axis leftx -30000" "polls 20" "axis leftx 0" "polls 20"
     check "the game runs" moving
+    pad "axis righttrigger -32768"
     pad "press x" "polls 3" "release x" "axis leftx 30000" "polls 10" "axis leftx 0"
     pad "press start" "polls 3" "release start" "polls 2"
     check "start pauses: \"Paused\" shows" wait_until 5 paused_shown
     check "the paused picture stands still" still
     pad "press start" "polls 3" "release start" "polls 2"
     check "start again resumes" wait_until 5 no_paused_shown
+    pad "axis righttrigger 32767" "polls 5"
     check "the game runs again" moving
+    pad "axis righttrigger -32768"
     pad "press back" "polls 3" "release back"
     check "back returns to the title" wait_until 10 title_shows
     send "press start" "polls 1" "press back"
