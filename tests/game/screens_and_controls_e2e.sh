@@ -52,10 +52,17 @@ check "the heading stands in the upper part" at_least "$heading" 100
 # Key 9 starts the easy game: the forest, both enemies and the three grey lines. The enemies flee at once and fade
 # with distance, so the picture is taken while the key is still down: the first frame after the one that ended the
 # title (the first frame of the first game is drawn through an all-zero camera).
+# A picture may be taken before the whole frame is on the screen (seen under Wine, the bottom of the frame missing):
+# what needs one frame is polled for, the picture taken again until it shows.
+enemies_in_view() {
+    [ "$(count start 640x300+0+90 "$warm")" -ge 3 ] && [ "$(count start 640x300+0+90 "$cool")" -ge 3 ] ||
+        { shot start; false; }
+}
+score_line_shown() { [ "$(count riding 120x30+260+450 "$grey")" -ge 10 ] || { shot riding; false; }; }
 xdotool keydown 9
-wait_until 10 title_gone first && wait_until 10 changed_from first start
+wait_until 10 title_gone first && wait_until 10 changed_from first start && wait_until 2 enemies_in_view
 xdotool keyup 9
-wait_until 10 changed_from start riding
+wait_until 10 changed_from start riding && wait_until 3 score_line_shown
 # Only 15 trees stand in the first zone: look round with key 1 (turn left) to be sure of seeing some.
 hold 1 0.8
 shot riding2
