@@ -166,6 +166,9 @@ int Count(const std::string& prefix)
 TEST_F(PauseRun, APausedGameRunsNoFrameReadsOnlyThePauseInputAndRecordsNothing)
 {
     ASSERT_EQ(OpenDemo(DEMO_RECORD, "run.demo"), 0) << FailureLine();
+    // A forest with trees in view when the game pauses, whatever the clock says: a recording seeds from the clock.
+    runMode.seedFromClock = 0;
+    runMode.seed = 5;
     float light = -1.0f;
     int f11Seen = 0;
     const RunLog run = Run(
