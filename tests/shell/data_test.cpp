@@ -44,21 +44,7 @@ void ExpectFailureLine(const std::string& expected)
 #endif
 }
 
-class DataFiles : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        BuildTrigTables();
-    }
-    static void TearDownTestSuite()
-    {
-        FreeTrigTables();
-    }
-    void TearDown() override
-    {
-        FreeLoadedModels();
-    }
-};
+class DataFiles : public DataLoaderTest {};
 
 struct LoadCase {
     const char* name;

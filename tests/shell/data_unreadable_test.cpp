@@ -26,21 +26,7 @@ uint32_t Bits(float value)
     return bits;
 }
 
-class UnreadableDataFiles : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        BuildTrigTables();
-    }
-    static void TearDownTestSuite()
-    {
-        FreeTrigTables();
-    }
-    void TearDown() override
-    {
-        FreeLoadedModels();
-    }
-};
+class UnreadableDataFiles : public DataLoaderTest {};
 
 // Runs a routine as another user, in a child process, when the tests run as the superuser (whom no file mode keeps
 // from reading); in this process as the tests' own user otherwise. Returns what the routine returns.

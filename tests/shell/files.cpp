@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/font.h"
+#include "engine/matrix.h"
 #include "engine/model.h"
 #include "game/frame.h"
 #include "game/screen.h"
@@ -207,4 +208,19 @@ void ResetRun()
     runMode = ORDINARY_RUN;
     demo = Demo{};
     inputReadHook = nullptr;
+}
+
+void DataLoaderTest::SetUpTestSuite()
+{
+    BuildTrigTables();
+}
+
+void DataLoaderTest::TearDownTestSuite()
+{
+    FreeTrigTables();
+}
+
+void DataLoaderTest::TearDown()
+{
+    FreeLoadedModels();
 }

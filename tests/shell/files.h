@@ -1,10 +1,12 @@
-// Test helpers: a temporary working folder, the small model, sound and data files the shell reads from it, and a
-// fresh start of a run.
+// Test helpers: a temporary working folder, the small model, sound and data files the shell reads from it, a fresh
+// start of a run, and the fixture of the data loader's tests.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Makes a fresh folder and makes it the working folder; the destructor goes back and removes it.
 class WorkingFolder {
@@ -49,6 +51,13 @@ void SetVariable(const char* name, const char* value);
 void WriteDataSet(int glyphCount = 62);
 // Frees every model that the data loader left loaded.
 void FreeLoadedModels();
+// Tests of the data loader: the angle tables for the suite, and what the loader left loaded freed after each test.
+class DataLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void TearDown() override;
+};
 // Resets the double, its clock stepping 1 ms a read so that game frames pass, and what a run leaves behind: the
 // screen routine, the failure line, the run mode, the demo and the input hook.
 void ResetRun();
